@@ -1,0 +1,294 @@
+#include "shader/shaderWriter.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "shader/displayText.h"
+#include "shader/shaderTemplates.h"
+
+namespace velmora {
+namespace {
+
+constexpr std::string_view preset_extension = ".cbr";
+constexpr std::size_t stamp_length = 16;  // "-YYYYMMDD-HHMMSS"
+constexpr std::size_t max_file_name = 255;
+// How many "-N" names to try before giving up on a crowded second.
+constexpr int max_name_suffix = 999;
+
+// Closes a descriptor on every way out of a scope.
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+  // Closes now and reports the error close found (delayed write errors).
+  int close() {
+    int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0 ? 0 : errno;
+  }
+
+ private:
+  int fd_;
+};
+
+std::string quoted(std::string_view bytes) { return "\"" + display_text(bytes) + "\""; }
+
+// The user's message for a failure to write in `folder`.
+std::string write_error(int err, const std::string& folder) {
+  std::string where = quoted(folder);
+  switch (err) {
+    case ENOENT:
+    case ENOTDIR:
+      return "The output folder " + where +
+             " does not exist. Create it, then press Generate again.";
+    case EACCES:
+    case EPERM:
+      return "No permission to write in the output folder " + where + ".";
+    case EROFS:
+      return "The output folder " + where + " is on a read-only disk.";
+    case ENOSPC:
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+      return "The disk is full: the shader could not be written to " + where + ".";
+    case EFBIG:
+      return "The shader file would be larger than this system allows in " + where + ".";
+    case ENAMETOOLONG:
+      return "The shader name is too long for a file name.";
+    default:
+      return "The shader could not be written to " + where + ": " + std::strerror(err) + ".";
+  }
+}
+
+// Creates an empty hidden file in `folder` that Carrara's browser will not
+// list (it starts with "." and does not end in ".cbr").
+int create_temp_file(const std::string& folder, std::string& temp_path) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temp_path =
+        folder + ".velmora-" + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".tmp";
+    int fd = ::open(temp_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd >= 0) return Fd(fd).close();
+    if (errno != EEXIST) return errno;
+  }
+  return EEXIST;
+}
+
+int sync_path(const std::string& path, int flags) {
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | flags));
+  if (fd.get() < 0) return errno;
+  if (::fsync(fd.get()) != 0 && errno != EINVAL) return errno;
+  return fd.close();
+}
+
+// Renames without replacing, for file systems that have no hard links.
+int rename_no_replace(const std::string& from, const std::string& to) {
+#if defined(__linux__) && defined(RENAME_NOREPLACE)
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  return errno;
+#elif defined(__APPLE__) && defined(RENAME_EXCL)
+  if (::renamex_np(from.c_str(), to.c_str(), RENAME_EXCL) == 0) return 0;
+  return errno;
+#else
+  (void)from;
+  (void)to;
+  return ENOTSUP;
+#endif
+}
+
+bool links_unsupported(int err) {
+  return err == EPERM || err == ENOTSUP || err == EOPNOTSUPP || err == ENOSYS || err == EXDEV ||
+         err == EMLINK;
+}
+
+// Publishes the finished temporary file under `base` + ".cbr", or under
+// `base` + "-N.cbr" when that is taken, never replacing a file. On success
+// the temporary name is gone and `published` holds the final path.
+int publish(const std::string& temp_path, const std::string& base, std::string& published) {
+  for (int n = 1; n <= max_name_suffix; ++n) {
+    published = base + (n == 1 ? "" : "-" + std::to_string(n)) + std::string(preset_extension);
+    if (::link(temp_path.c_str(), published.c_str()) == 0) {
+      ::unlink(temp_path.c_str());
+      return 0;
+    }
+    int err = errno;
+    if (err == EEXIST) continue;
+    if (!links_unsupported(err)) return err;
+    err = rename_no_replace(temp_path, published);
+    if (err == 0) return 0;
+    if (err != EEXIST) return err;
+  }
+  return EEXIST;
+}
+
+}  // namespace
+
+bool is_image_file_name(std::string_view name) {
+  std::string_view tail = name.size() > 4 ? name.substr(name.size() - 4) : name;
+  return !tail.empty() && image_file_extensions.find(tail) != std::string_view::npos;
+}
+
+std::vector<std::string> find_image_files(const std::string& imageDir) {
+  std::vector<std::string> files;
+  if (imageDir.empty()) return files;
+  // O_NONBLOCK and O_DIRECTORY: a FIFO or device path must not hang the window.
+  int fd = ::open(imageDir.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return files;
+  DIR* dir = ::fdopendir(fd);
+  if (dir == nullptr) {
+    ::close(fd);
+    return files;
+  }
+  while (const dirent* entry = ::readdir(dir)) {
+    std::string_view name(entry->d_name);
+    if (!is_image_file_name(name)) continue;
+    bool regular = entry->d_type == DT_REG;
+    if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+      struct stat st;
+      regular = ::fstatat(fd, entry->d_name, &st, 0) == 0 && S_ISREG(st.st_mode);
+    }
+    if (regular) files.emplace_back(name);
+  }
+  ::closedir(dir);
+  return files;
+}
+
+std::string home_directory() {
+  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') return home;
+  struct passwd pw;
+  struct passwd* found = nullptr;
+  char buf[4096];
+  if (::getpwuid_r(::getuid(), &pw, buf, sizeof buf, &found) == 0 && found != nullptr &&
+      found->pw_dir != nullptr) {
+    return found->pw_dir;
+  }
+  return "";
+}
+
+std::string output_directory() { return home_directory() + std::string(output_folder()); }
+
+std::string create_shader_fullname(std::string_view shader_name, std::time_t when) {
+  std::tm local{};
+  ::localtime_r(&when, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "-%Y%m%d-%H%M%S", &local);
+  return output_directory() + std::string(shader_name) + stamp + std::string(preset_extension);
+}
+
+std::string create_shader_fullname(std::string_view shader_name) {
+  return create_shader_fullname(shader_name, std::time(nullptr));
+}
+
+int write2OutputFile(std::string_view fragment, const std::string& path) {
+  if (fragment.empty()) return 0;
+  Fd fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666));
+  if (fd.get() < 0) return errno;
+  const char* data = fragment.data();
+  std::size_t left = fragment.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd.get(), data, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    data += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  return fd.close();
+}
+
+std::string check_shader_name(std::string_view shader_name) {
+  if (shader_name.empty()) return "Enter a shader name.";
+  if (shader_name == "." || shader_name == "..") {
+    return "The shader name " + quoted(shader_name) + " cannot be used as a file name.";
+  }
+  if (shader_name.find('/') != std::string_view::npos) {
+    return "The shader name may not contain \"/\".";
+  }
+  if (int c = first_control_char(shader_name); c >= 0) {
+    return "The shader name may not contain a control character (" + control_char_name(c) + ").";
+  }
+  if (shader_name.size() + stamp_length + preset_extension.size() > max_file_name) {
+    return "The shader name is too long: at most " +
+           std::to_string(max_file_name - stamp_length - preset_extension.size()) +
+           " bytes fit in a file name.";
+  }
+  return "";
+}
+
+ShaderResult create_shader(std::string_view shader, const std::vector<std::string>& texture_files,
+                           std::string_view texture_path, std::time_t when) {
+  ShaderResult result;
+  if (result.error = check_shader_name(shader); !result.error.empty()) return result;
+  if (texture_files.size() > max_images) {
+    result.error = "A shader holds at most " + std::to_string(max_images) + " images.";
+    return result;
+  }
+  std::vector<std::string> image_paths;
+  image_paths.reserve(texture_files.size());
+  for (const std::string& file : texture_files) {
+    std::string path = std::string(texture_path) + "/" + file;
+    if (int c = first_control_char(path); c >= 0) {
+      result.error = "The image " + quoted(path) + " holds a control character (" +
+                     control_char_name(c) +
+                     ") that a shader file cannot hold. Rename it; nothing was written.";
+      return result;
+    }
+    image_paths.push_back(std::move(path));
+  }
+
+  const std::string folder = output_directory();
+  std::string fullname = create_shader_fullname(shader, when);
+  std::string base = fullname.substr(0, fullname.size() - preset_extension.size());
+
+  std::string temp_path;
+  if (int err = create_temp_file(folder, temp_path)) {
+    result.error = write_error(err, folder);
+    return result;
+  }
+  int err = 0;
+  auto put = [&](std::string_view fragment) {
+    if (err == 0) err = write2OutputFile(fragment, temp_path);
+  };
+  put(shader_start);
+  for (std::size_t i = 0; i < texture_files.size(); ++i) {
+    put(format_fragment(channel_format, channels[i]) + "{\n");
+    put(channel_start);
+    put(texture_start);
+    put(format_fragment(texture_format1, image_paths[i]));
+    put(format_fragment(texture_format2, relative_path_value));
+    put(format_fragment(texture_format3, format_tag(texture_files[i])));
+    put(texture_end);
+    put(channel_end);
+  }
+  put(shader_end);
+  if (err == 0) err = sync_path(temp_path, O_NOFOLLOW);
+  if (err == 0) err = publish(temp_path, base, result.path);
+  if (err != 0) {
+    ::unlink(temp_path.c_str());
+    result.path.clear();
+    result.error = write_error(err, folder);
+    return result;
+  }
+  sync_path(folder, O_DIRECTORY);  // the new name survives a power cut
+  return result;
+}
+
+ShaderResult create_shader(std::string_view shader, const std::vector<std::string>& texture_files,
+                           std::string_view texture_path) {
+  return create_shader(shader, texture_files, texture_path, std::time(nullptr));
+}
+
+}  // namespace velmora

@@ -1,0 +1,79 @@
+// Listing a folder's image files and writing one shader preset.
+//
+// Nothing here keeps state between calls, throws, or talks to the user
+// directly: failures come back as values whose text is meant for the window.
+#ifndef VELMORA_SHADER_SHADERWRITER_H_
+#define VELMORA_SHADER_SHADERWRITER_H_
+
+#include <ctime>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velmora {
+
+// The extensions that mark an image file, framed by colons. A name is an image
+// when its last four characters (all of it, if shorter) occur anywhere in this
+// text, case-sensitively; so "a.tif" and a file named "png" count too.
+inline constexpr std::string_view image_file_extensions =
+    ":.tga:.vda:.icb:.vst:.psd:.png:.jpg:.jpeg:.gif:.cpt:.tiff:";
+
+// True when `name` passes the image_file_extensions test above.
+bool is_image_file_name(std::string_view name);
+
+// The names of the image files directly inside `imageDir`, in the order the
+// directory yields them, as the bytes the directory gave. Only regular files
+// count; a link counts by what it leads to. Never fails and never blocks: a
+// path that is missing, unreadable or not a directory gives an empty list, and
+// an entry that vanishes while it is read is skipped.
+std::vector<std::string> find_image_files(const std::string& imageDir);
+
+// The user's home directory: $HOME, or the password database when it is unset.
+std::string home_directory();
+
+// The folder presets are written to: home directory plus the output_Path
+// folder of this platform. Ends in "/".
+std::string output_directory();
+
+// The full path of the preset for `shader_name` at time `when`: the output
+// folder, the name, "-YYYYMMDD-HHMMSS" in local time, and ".cbr".
+std::string create_shader_fullname(std::string_view shader_name, std::time_t when);
+std::string create_shader_fullname(std::string_view shader_name);
+
+// Appends `fragment` to the file at `path`, creating it (mode 0666 less the
+// umask) when there is none, and closes it again. An empty fragment neither
+// writes nor creates anything. Refuses to follow a symlink at `path`.
+// Returns 0, or the errno of the step that failed.
+int write2OutputFile(std::string_view fragment, const std::string& path);
+
+// Why `shader_name` cannot name a preset, or "" when it can. Refused: empty
+// names, "." and "..", names holding "/", NUL or another control character,
+// and names whose file name would pass 255 bytes. Spaces are fine.
+std::string check_shader_name(std::string_view shader_name);
+
+// The outcome of create_shader. On success `path` is the preset written and
+// `error` is empty; on failure `error` says, for the user, what went wrong and
+// nothing new is left in the output folder.
+struct ShaderResult {
+  std::string path;
+  std::string error;
+  bool ok() const { return error.empty(); }
+};
+
+// Writes the preset for `shader` with one texture-map channel per entry of
+// `texture_files` (at most max_images), each image path being `texture_path`,
+// "/" and the file name, unchanged. The text goes, fragment by fragment
+// through write2OutputFile, into a hidden temporary file in the output folder,
+// is flushed to disk, and is then published under the name
+// create_shader_fullname gives; if a file of that name exists it is left
+// alone and "-2", "-3", ... go before ".cbr". The output folder is never
+// created. A path with a control character is refused: it would break the
+// preset's lines.
+ShaderResult create_shader(std::string_view shader, const std::vector<std::string>& texture_files,
+                           std::string_view texture_path, std::time_t when);
+ShaderResult create_shader(std::string_view shader, const std::vector<std::string>& texture_files,
+                           std::string_view texture_path);
+
+}  // namespace velmora
+
+#endif  // VELMORA_SHADER_SHADERWRITER_H_

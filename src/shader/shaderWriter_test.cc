@@ -1,0 +1,304 @@
+#include "shader/shaderWriter.h"
+
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+#include <functional>
+#include <regex>
+
+#include "testsupport/testSupport.h"
+
+namespace velmora {
+namespace {
+
+using testing::list_dir;
+using testing::read_file;
+using testing::ScratchHome;
+
+// 2021-03-04 05:06:07 UTC: every field has one digit, so the padding shows.
+constexpr std::time_t single_digits = 1614834367;
+
+std::string fixture(const std::string& name) {
+  return read_file(std::string(VELMORA_TESTDATA) + "/" + name);
+}
+
+// Runs `fn` in a child process and returns the text it returned, so that a
+// test can drop privileges or shrink limits without touching the runner.
+std::string in_child(const std::function<std::string()>& fn) {
+  int fds[2];
+  if (::pipe(fds) != 0) return "pipe failed";
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(fds[0]);
+    std::string out = fn();
+    (void)!::write(fds[1], out.data(), out.size());
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  std::string out;
+  char buf[512];
+  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, n);
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return out;
+}
+
+class ShaderWriter : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ::setenv("TZ", "UTC", 1);
+    ::tzset();
+  }
+  // The one preset in the output folder, read back.
+  std::string only_preset() {
+    auto files = home_.presets();
+    if (files.size() != 1) return "expected one file, found " + std::to_string(files.size());
+    return read_file(home_.output() + files[0]);
+  }
+  ScratchHome home_;
+};
+
+TEST_F(ShaderWriter, WritesTheWholeFileForNoAndOneImage) {
+  ShaderResult r = create_shader("Oak", {}, "/F", single_digits);
+  ASSERT_TRUE(r.ok()) << r.error;
+  EXPECT_EQ(read_file(r.path), fixture("no_images.cbr"));
+
+  ShaderResult one = create_shader("Elm", {"a.jpg"}, "/F", single_digits);
+  ASSERT_TRUE(one.ok()) << one.error;
+  EXPECT_EQ(read_file(one.path), fixture("one_image.cbr"));
+}
+
+TEST_F(ShaderWriter, ElevenImagesFillTheTagsInOrder) {
+  // The expected file is built from the hand-written fixtures: the one-image
+  // file minus the no-image file is one channel block.
+  const std::string none = fixture("no_images.cbr");
+  const std::string one = fixture("one_image.cbr");
+  const std::size_t header = none.find("ampl 0.1\n");
+  const std::string block = one.substr(header, one.size() - none.size());
+  const char* tags[] = {"Shc0", "Alph", "Shc1", "Shc2", "Shc3", "Shc4",
+                        "Shc5", "Shc6", "Shc7", "Shc8", "Shc9"};
+  const char* names[] = {"0.jpg", "1.png",  "2.tif", "3.psd",   "4.tga", "5.jpeg",
+                         "6.gif", "7.tiff", "8.JPG", "9.x.png", "10.jpg"};
+  const char* formats[] = {"JPEG", "PNG",  "TIF",  "PSD", "TGA", "JPEG",
+                           "GIF",  "TIFF", "JPEG", "PNG", "JPEG"};
+  std::string expected = none.substr(0, header);
+  std::vector<std::string> files;
+  for (int i = 0; i < 11; ++i) {
+    std::string b = block;
+    b.replace(0, 4, tags[i]);
+    b.replace(b.find("/F/a.jpg"), 8, std::string("/T/") + names[i]);
+    b.replace(b.find("Ffmt JPEG"), 9, std::string("Ffmt ") + formats[i]);
+    expected += b;
+    files.push_back(names[i]);
+  }
+  expected += none.substr(header);
+
+  ShaderResult r = create_shader("Full", files, "/T", single_digits);
+  ASSERT_TRUE(r.ok()) << r.error;
+  EXPECT_EQ(read_file(r.path), expected);
+}
+
+TEST_F(ShaderWriter, ImagePathsAreTheFolderTextSlashAndNameUnchanged) {
+  const struct {
+    std::string folder, file, apth;
+  } cases[] = {
+      {"/a/b", "c.png", "Apth \"/a/b/c.png\"\n"},
+      {"/a/b/", "c.png", "Apth \"/a/b//c.png\"\n"},
+      {"/Users/j.doe/Tex", "a.png", "Apth \"/Users/j.doe/Tex/a.png\"\n"},
+      {"/T\xc3\xa9x tures",
+       "r\xc3\xb8"
+       "d b.jpg",
+       "Apth \"/T\xc3\xa9x tures/r\xc3\xb8"
+       "d b.jpg\"\n"},
+      {"/q", "say \"hi\".png", "Apth \"/q/say \"hi\".png\"\n"},
+      {"/t", "[exec touch PWNED] $x {;}\\.png", "Apth \"/t/[exec touch PWNED] $x {;}\\.png\"\n"},
+      {"/raw", "\xff\xfe.png", "Apth \"/raw/\xff\xfe.png\"\n"},
+  };
+  for (const auto& c : cases) {
+    ShaderResult r = create_shader("P", {c.file}, c.folder);
+    ASSERT_TRUE(r.ok()) << r.error;
+    std::string text = read_file(r.path);
+    EXPECT_NE(text.find(c.apth), std::string::npos) << c.apth;
+    ASSERT_EQ(::unlink(r.path.c_str()), 0);
+  }
+  // The format tag comes from the file name, never from a dotted folder.
+  ShaderResult r = create_shader("P", {"a.png"}, "/Users/j.doe/Tex");
+  EXPECT_NE(read_file(r.path).find("Ffmt PNG\n"), std::string::npos);
+}
+
+TEST_F(ShaderWriter, TheSameImageTwiceGetsTwoChannels) {
+  ShaderResult r = create_shader("Twice", {"a.png", "a.png"}, "/F", single_digits);
+  ASSERT_TRUE(r.ok()) << r.error;
+  std::string text = read_file(r.path);
+  std::size_t shc0 = text.find("\nShc0 {\n"), alph = text.find("\nAlph {\n");
+  ASSERT_NE(shc0, std::string::npos);
+  ASSERT_NE(alph, std::string::npos);
+  EXPECT_NE(text.find("Apth \"/F/a.png\"", shc0), std::string::npos);
+  EXPECT_NE(text.find("Apth \"/F/a.png\"", alph), std::string::npos);
+  EXPECT_EQ(text.find("Shc1 {"), std::string::npos);
+}
+
+TEST_F(ShaderWriter, NamesCarryAZeroPaddedLocalTimeStamp) {
+  EXPECT_EQ(create_shader_fullname("Oak", single_digits),
+            home_.output() + "Oak-20210304-050607.cbr");
+  EXPECT_EQ(create_shader_fullname("Old Oak", 1703980799),  // 2023-12-30 23:59:59
+            home_.output() + "Old Oak-20231230-235959.cbr");
+  ::setenv("TZ", "Asia/Tokyo", 1);  // local time, not UTC
+  ::tzset();
+  EXPECT_EQ(create_shader_fullname("Oak", single_digits),
+            home_.output() + "Oak-20210304-140607.cbr");
+  // Now: eight digits of date and six of time.
+  std::string now = create_shader_fullname("Oak");
+  EXPECT_TRUE(std::regex_match(now, std::regex(".*/My Shaders/Oak-[0-9]{8}-[0-9]{6}\\.cbr")))
+      << now;
+}
+
+TEST_F(ShaderWriter, NeverTouchesAFileOfTheSameName) {
+  ShaderResult other = create_shader("Pine", {}, "/F", single_digits);
+  ShaderResult first = create_shader("Oak", {"a.png"}, "/F", single_digits);
+  ASSERT_TRUE(first.ok() && other.ok());
+  const std::string first_text = read_file(first.path);
+  struct stat before;
+  ASSERT_EQ(::stat(first.path.c_str(), &before), 0);
+
+  ShaderResult second = create_shader("Oak", {"b.png"}, "/F", single_digits);
+  ShaderResult third = create_shader("Oak", {}, "/F", single_digits);
+  ASSERT_TRUE(second.ok() && third.ok()) << second.error << third.error;
+  EXPECT_EQ(second.path, home_.output() + "Oak-20210304-050607-2.cbr");
+  EXPECT_EQ(third.path, home_.output() + "Oak-20210304-050607-3.cbr");
+  EXPECT_EQ(read_file(first.path), first_text);
+  struct stat after;
+  ASSERT_EQ(::stat(first.path.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+  EXPECT_NE(read_file(second.path).find("/F/b.png"), std::string::npos);
+  EXPECT_EQ(home_.presets().size(), 4u);  // nothing else, no temporary file
+}
+
+TEST_F(ShaderWriter, ATakenNameThatIsALinkOrFolderIsLeftAlone) {
+  const std::string taken = home_.output() + "Oak-20210304-050607.cbr";
+  ASSERT_EQ(::symlink("/nonexistent/target", taken.c_str()), 0);
+  ShaderResult r = create_shader("Oak", {}, "/F", single_digits);
+  ASSERT_TRUE(r.ok()) << r.error;
+  EXPECT_EQ(r.path, home_.output() + "Oak-20210304-050607-2.cbr");
+  char target[64] = {};
+  ASSERT_GT(::readlink(taken.c_str(), target, sizeof target - 1), 0);
+  EXPECT_STREQ(target, "/nonexistent/target");
+
+  ASSERT_EQ(::mkdir((home_.output() + "Elm-20210304-050607.cbr").c_str(), 0755), 0);
+  ShaderResult elm = create_shader("Elm", {}, "/F", single_digits);
+  EXPECT_EQ(elm.path, home_.output() + "Elm-20210304-050607-2.cbr");
+}
+
+TEST_F(ShaderWriter, RefusesNamesThatCannotBeAFileName) {
+  const std::string longest(255 - 16 - 4, 'n');
+  const struct {
+    std::string name;
+    const char* says;
+  } refused[] = {
+      {"", "Enter a shader name"},
+      {".", "cannot be used"},
+      {"..", "cannot be used"},
+      {"../../x", "\"/\""},
+      {"a/b", "\"/\""},
+      {"a\nb", "line feed"},
+      {"a\rb", "carriage return"},
+      {"tab\t", "tab"},
+      {std::string("nul\0x", 5), "NUL"},
+      {"esc\x1b", "0x1B"},
+      {longest + "n", "too long"},
+  };
+  for (const auto& c : refused) {
+    ShaderResult r = create_shader(c.name, {}, "/F", single_digits);
+    EXPECT_FALSE(r.ok()) << c.name;
+    EXPECT_NE(r.error.find(c.says), std::string::npos) << r.error;
+  }
+  EXPECT_TRUE(home_.presets().empty());
+
+  for (const std::string& fine :
+       {std::string("   "), longest, std::string(".hidden"), std::string("\xc3\xa9 [x] $y")}) {
+    ShaderResult r = create_shader(fine, {}, "/F", single_digits);
+    EXPECT_TRUE(r.ok()) << r.error;
+    EXPECT_EQ(r.path, home_.output() + fine + "-20210304-050607.cbr");
+  }
+}
+
+TEST_F(ShaderWriter, RefusesImagePathsWithControlCharacters) {
+  for (const std::string& bad :
+       {std::string("a\nb.png"), std::string("a\r.png"), std::string("\x1b[1m.png")}) {
+    ShaderResult r = create_shader("Oak", {"ok.png", bad}, "/F", single_digits);
+    EXPECT_FALSE(r.ok());
+    EXPECT_NE(r.error.find("control character"), std::string::npos) << r.error;
+    EXPECT_NE(r.error.find("/F/"), std::string::npos) << r.error;
+  }
+  ShaderResult folder = create_shader("Oak", {"a.png"}, "/F\n", single_digits);
+  EXPECT_FALSE(folder.ok());
+  EXPECT_TRUE(home_.presets().empty());
+}
+
+TEST(ShaderWriterFailures, AMissingOutputFolderIsNamedAndNotCreated) {
+  ScratchHome home(/*make_output_folder=*/false);
+  ShaderResult r = create_shader("Oak", {"a.png"}, "/F");
+  EXPECT_FALSE(r.ok());
+  EXPECT_TRUE(r.path.empty());
+  EXPECT_NE(r.error.find("\"" + home.output() + "\" does not exist"), std::string::npos) << r.error;
+  EXPECT_TRUE(list_dir(home.home()).empty());
+}
+
+TEST_F(ShaderWriter, AReadOnlyOutputFolderIsReported) {
+  ASSERT_EQ(::chmod(home_.output().c_str(), 0555), 0);
+  std::string error = in_child([&] {
+    if (::geteuid() == 0) {
+      // Root ignores permissions: act as an ordinary user for this write.
+      const passwd* nobody = ::getpwnam("nobody");
+      if (nobody == nullptr || ::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0) {
+        return std::string("cannot drop privileges");
+      }
+    }
+    return create_shader("Oak", {"a.png"}, "/F").error;
+  });
+  EXPECT_NE(error.find("No permission to write in the output folder \"" + home_.output()),
+            std::string::npos)
+      << error;
+  EXPECT_TRUE(home_.presets().empty());
+}
+
+TEST_F(ShaderWriter, AWriteThatFailsHalfWayLeavesNothingBehind) {
+  // A file size limit makes the writes fail with EFBIG part way through.
+  std::string error = in_child([] {
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{2000, 2000};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::vector<std::string> eleven(11, "a.png");
+    return create_shader("Big", eleven, "/F").error;
+  });
+  EXPECT_NE(error.find("larger than this system allows"), std::string::npos) << error;
+  EXPECT_TRUE(home_.presets().empty());
+}
+
+TEST(Write2OutputFile, AppendsCreatesAndRefusesLinks) {
+  testing::TempDir dir;
+  const std::string path = dir / "f.txt";
+  EXPECT_EQ(write2OutputFile("", path), 0);
+  EXPECT_TRUE(list_dir(dir.path()).empty());  // empty fragment: no file
+  EXPECT_EQ(write2OutputFile("one\n", path), 0);
+  EXPECT_EQ(write2OutputFile("two\n", path), 0);
+  EXPECT_EQ(read_file(path), "one\ntwo\n");
+
+  const std::string link = dir / "link.txt";
+  ASSERT_EQ(::symlink(path.c_str(), link.c_str()), 0);
+  EXPECT_EQ(write2OutputFile("three\n", link), ELOOP);
+  EXPECT_EQ(read_file(path), "one\ntwo\n");
+  EXPECT_EQ(write2OutputFile("x", dir / "missing/f.txt"), ENOENT);
+}
+
+}  // namespace
+}  // namespace velmora
