@@ -1,0 +1,381 @@
+#include "gui/ShaderGUI.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+
+#include "gui/wrapText.h"
+#include "shader/displayText.h"
+#include "shader/shaderTemplates.h"
+#include "shader/shaderWriter.h"
+
+namespace velmora::gui {
+namespace {
+
+constexpr const char* inbox_var = "::velmora::inbox_items";
+constexpr const char* outbox_var = "::velmora::outbox_items";
+constexpr const char* browse_cmd = "::velmora::browse";
+
+// A list entry for a file name: the name itself when it is plain ASCII,
+// otherwise its readable form.
+Tcl_Obj* entry_obj(const std::string& name) {
+  if (is_plain_ascii(name)) {
+    return Tcl_NewStringObj(name.data(), static_cast<tcl_size>(name.size()));
+  }
+  return new_utf8_obj(display_text(name));
+}
+
+// Shows `names` in the list box behind `var` in one step, nothing selected.
+void show_list(TkWindow& window, std::string_view key, const char* var,
+               const std::vector<std::string>& names) {
+  std::vector<Tcl_Obj*> items;
+  items.reserve(names.size());
+  for (const std::string& name : names) items.push_back(entry_obj(name));
+  window.set_var(var, Obj(Tcl_NewListObj(static_cast<tcl_size>(items.size()), items.data())));
+  window.call({window.path(key), "selection", "clear", "0", "end"});
+}
+
+// The selected indices of list box `key`, top to bottom, below `size`.
+std::vector<std::size_t> selected_indices(TkWindow& window, std::string_view key,
+                                          std::size_t size) {
+  Obj selection = window.call({window.path(key), "curselection"});
+  tcl_size count = 0;
+  Tcl_Obj** items = nullptr;
+  std::vector<std::size_t> indices;
+  if (Tcl_ListObjGetElements(window.interp(), selection.get(), &count, &items) != TCL_OK) {
+    return indices;
+  }
+  for (tcl_size i = 0; i < count; ++i) {
+    int index = -1;
+    if (Tcl_GetIntFromObj(nullptr, items[i], &index) == TCL_OK && index >= 0 &&
+        static_cast<std::size_t>(index) < size) {
+      indices.push_back(static_cast<std::size_t>(index));
+    }
+  }
+  std::sort(indices.begin(), indices.end());
+  return indices;
+}
+
+void set_output_look(TkWindow& window, std::string_view text, std::string_view background,
+                     std::string_view font) {
+  window.call({window.path(key_output), "configure", "-foreground", text, "-background", background,
+               "-font", font});
+}
+
+void on_folder(TkWindow& window, LoopState& state, const Event& event) {
+  if (event.folder.empty()) return;
+  state.inboxFiles = find_image_files(event.folder);
+  state.listedFolder = event.folder;
+  state.selected.clear();
+  show_list(window, key_inbox, inbox_var, state.inboxFiles);
+  show_list(window, key_outbox, outbox_var, state.selected);
+}
+
+void add_to_selection(TkWindow& window, LoopState& state, const std::vector<std::size_t>& picked) {
+  std::size_t room = max_images - std::min(max_images, state.selected.size());
+  std::size_t k = std::min(picked.size(), room);
+  for (std::size_t i = 0; i < k; ++i) state.selected.push_back(state.inboxFiles[picked[i]]);
+  if (k > 0) show_list(window, key_outbox, outbox_var, state.selected);
+  window.call({window.path(key_inbox), "selection", "clear", "0", "end"});
+}
+
+void remove_from_selection(TkWindow& window, LoopState& state,
+                           const std::vector<std::size_t>& picked) {
+  std::vector<std::string> names;
+  for (std::size_t i : picked) names.push_back(state.selected[i]);
+  for (const std::string& name : names) {
+    auto it = std::find(state.selected.begin(), state.selected.end(), name);
+    if (it != state.selected.end()) state.selected.erase(it);
+  }
+  show_list(window, key_outbox, outbox_var, state.selected);
+}
+
+void on_generate(TkWindow& window, LoopState& state, const Event& event) {
+  if (event.shader.empty()) return;
+  // After the field was emptied, the names still come from the folder that was
+  // listed; "/" + name would point nowhere.
+  const std::string& folder = state.listedFolder.empty() ? event.folder : state.listedFolder;
+  ShaderResult result = create_shader(event.shader, state.selected, folder);
+  if (!result.ok()) {
+    show_error(window, result.error);
+    return;
+  }
+  window.call({window.path(key_go), "configure", "-text", label_done, "-state", "disabled"});
+  set_output_look(window, done_text_colour, done_background, done_font);
+}
+
+void on_reset(TkWindow& window, LoopState& state) {
+  const std::string& go = window.path(key_go);
+  if (window.call({go, "cget", "-text"}).str() != label_done) return;
+  window.call({go, "configure", "-text", label_generate, "-state", "normal"});
+  state.selected.clear();
+  show_list(window, key_outbox, outbox_var, state.selected);
+  window.set_var(shader_var, Obj(""));
+  set_output_look(window, dark_blue_3.text, dark_blue_3.background, output_font);
+}
+
+void set_look(TkWindow& window) {
+  const Theme& t = dark_blue_3;
+  window.call({"tk", "scaling", Obj(Tcl_NewDoubleObj(tk_scaling))});
+  const std::vector<std::pair<const char*, std::string_view>> options = {
+      {"*Font", default_font},
+      {"*Background", t.background},
+      {"*Foreground", t.text},
+      {"*activeBackground", t.background},
+      {"*activeForeground", t.text},
+      {"*highlightBackground", t.background},
+      {"*Entry.Background", t.input_background},
+      {"*Entry.Foreground", t.input_text},
+      {"*Entry.insertBackground", t.input_text},
+      {"*Listbox.Background", t.input_background},
+      {"*Listbox.Foreground", t.input_text},
+      {"*Button.Background", t.button_background},
+      {"*Button.Foreground", t.button_text},
+      {"*Button.activeBackground", t.text},
+      {"*Button.activeForeground", t.button_background},
+      {"*Button.disabledForeground", "#9aa6b8"},
+      {"*Scrollbar.troughColor", t.input_background},
+  };
+  for (const auto& [pattern, value] : options) window.call({"option", "add", pattern, value});
+  window.call({".", "configure", "-background", t.background});
+}
+
+}  // namespace
+
+std::string output_line_text() {
+  return "Output path: " + std::string(output_folder("mac")) +
+         "   --> Browser tray->Shaders->My Shaders";
+}
+
+void build_window(TkWindow& window) {
+  set_look(window);
+  auto w = [&window](std::vector<Obj> words) { return window.call(words); };
+  auto grid = [&w](const std::string& path, int row, int column, const char* sticky,
+                   std::vector<Obj> extra = {}) {
+    std::vector<Obj> words = {
+        "grid", path,    "-row", Obj::integer(row), "-column", Obj::integer(column), "-sticky",
+        sticky, "-padx", "6",    "-pady",           "3"};
+    words.insert(words.end(), extra.begin(), extra.end());
+    w(words);
+  };
+  auto button = [&](std::string_view key, const std::string& path, std::string_view label) {
+    window.add_element(key, path);
+    w({"button", path, "-text", label, "-command", window.event_command(key)});
+  };
+
+  w({"wm", "title", ".", app_name});
+  w({"wm", "resizable", ".", "1", "1"});
+
+  w({"label", ".heading", "-text", app_name, "-font", heading_font});
+  grid(".heading", 0, 0, "w");
+  w({"label", ".folderlabel", "-text", "Select Folder"});
+  grid(".folderlabel", 1, 0, "w");
+
+  w({"frame", ".folderrow"});
+  window.add_element(key_folder, ".folderrow.folder");
+  w({"entry", ".folderrow.folder", "-width", "62", "-textvariable", folder_var});
+  window.add_element(key_browse, ".folderrow.browse");
+  w({"button", ".folderrow.browse", "-text", "Browse", "-command", browse_cmd});
+  w({"grid", ".folderrow.folder", ".folderrow.browse", "-sticky", "ew", "-padx", "3"});
+  w({"grid", "columnconfigure", ".folderrow", "0", "-weight", "1"});
+  grid(".folderrow", 2, 0, "ew");
+
+  for (const char* sep : {".sep1", ".sep2"}) {
+    w({"frame", sep, "-height", "2", "-borderwidth", "1", "-relief", "sunken"});
+  }
+  grid(".sep1", 3, 0, "ew");
+
+  w({"frame", ".lists"});
+  w({"label", ".lists.inlabel", "-text", "Available Images"});
+  window.add_element(key_inbox, ".lists.inbox");
+  w({"listbox", ".lists.inbox", "-width", "35", "-height", "11", "-selectmode", "multiple",
+     "-exportselection", "0", "-activestyle", "none", "-listvariable", inbox_var, "-yscrollcommand",
+     Obj::list({".lists.inscroll", "set"})});
+  w({"scrollbar", ".lists.inscroll", "-orient", "vertical", "-command",
+     Obj::list({".lists.inbox", "yview"})});
+  button(key_move, ".lists.move", ">>");
+  w({"label", ".lists.outlabel", "-text", "Selected Images (max 11)"});
+  window.add_element(key_outbox, ".lists.outbox");
+  w({"listbox", ".lists.outbox", "-width", "35", "-height", "11", "-selectmode", "multiple",
+     "-exportselection", "0", "-activestyle", "none", "-listvariable", outbox_var});
+  w({"frame", ".lists.edit"});
+  button(key_remove, ".lists.edit.remove", "Remove");
+  button(key_clear, ".lists.edit.clear", "Remove All");
+  w({"pack", ".lists.edit.remove", ".lists.edit.clear", "-side", "top", "-fill", "x", "-pady",
+     "3"});
+  w({"grid", ".lists.inlabel", "-row", "0", "-column", "0", "-sticky", "w"});
+  w({"grid", ".lists.outlabel", "-row", "0", "-column", "3", "-sticky", "w"});
+  w({"grid", ".lists.inbox", "-row", "1", "-column", "0", "-sticky", "nsew"});
+  w({"grid", ".lists.inscroll", "-row", "1", "-column", "1", "-sticky", "ns"});
+  w({"grid", ".lists.move", "-row", "1", "-column", "2", "-padx", "8"});
+  w({"grid", ".lists.outbox", "-row", "1", "-column", "3", "-sticky", "nsew"});
+  w({"grid", ".lists.edit", "-row", "1", "-column", "4", "-sticky", "n", "-padx", "8"});
+  w({"grid", "columnconfigure", ".lists", "0", "-weight", "1"});
+  w({"grid", "columnconfigure", ".lists", "3", "-weight", "1"});
+  w({"grid", "rowconfigure", ".lists", "1", "-weight", "1"});
+  grid(".lists", 4, 0, "nsew");
+  grid(".sep2", 5, 0, "ew");
+
+  w({"label", ".shaderlabel", "-text", "Shader name"});
+  grid(".shaderlabel", 6, 0, "w");
+  window.add_element(key_shader, ".shader");
+  w({"entry", ".shader", "-width", "62", "-textvariable", shader_var});
+  grid(".shader", 7, 0, "ew");
+  window.add_element(key_output, ".output");
+  w({"label", ".output", "-text", output_line_text(), "-font", output_font});
+  grid(".output", 8, 0, "w");
+
+  w({"frame", ".buttons"});
+  button(key_go, ".buttons.go", label_generate);
+  button(key_reset, ".buttons.reset", "Reset");
+  w({"frame", ".buttons.spacer"});
+  button(key_help, ".buttons.help", "Help");
+  button(key_about, ".buttons.about", "About");
+  button(key_quit, ".buttons.quit", "Quit");
+  w({"grid", ".buttons.go", ".buttons.reset", ".buttons.spacer", ".buttons.help", ".buttons.about",
+     ".buttons.quit", "-padx", "3", "-sticky", "ew"});
+  w({"grid", "columnconfigure", ".buttons", "2", "-weight", "1"});
+  grid(".buttons", 9, 0, "ew", {"-pady", "8"});
+
+  w({"grid", "columnconfigure", ".", "0", "-weight", "1"});
+  w({"grid", "rowconfigure", ".", "4", "-weight", "1"});
+
+  window.set_field_variables(folder_var, shader_var);
+  window.set_var(folder_var, Obj(""));
+  window.set_var(shader_var, Obj(""));
+  window.raise_on_write(folder_var, key_folder);
+
+  window.define_command(browse_cmd, [&window](const std::vector<Tcl_Obj*>&) {
+    std::vector<Obj> words = {"tk_chooseDirectory", "-parent",    ".", "-title",
+                              "Select Folder",      "-mustexist", "1"};
+    std::string current = window.get_var(folder_var);
+    struct stat st;
+    if (!current.empty() && ::stat(current.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+      words.insert(words.end(), {"-initialdir", current});
+    }
+    Obj chosen = window.call(words);
+    if (!chosen.str().empty()) window.set_var(folder_var, chosen);
+    return Obj();
+  });
+
+  // Keys users expect: Return generates, Ctrl-Q (Cmd-Q on a Mac) quits,
+  // a double-click adds or removes one entry.
+  Obj go = window.event_command(key_go);
+  w({"bind", ".shader", "<Return>", go});
+  w({"bind", ".shader", "<KP_Enter>", go});
+#ifdef __APPLE__
+  w({"bind", ".", "<Command-q>", window.event_command(key_quit)});
+#endif
+  w({"bind", ".", "<Control-q>", window.event_command(key_quit)});
+  w({"bind", ".lists.inbox", "<Double-Button-1>",
+     window.event_command(key_inbox_double).str() + " [%W nearest %y]"});
+  w({"bind", ".lists.outbox", "<Double-Button-1>",
+     window.event_command(key_outbox_double).str() + " [%W nearest %y]"});
+#ifdef __APPLE__
+  window.define_command("::tk::mac::standardAboutPanel", [&window](const std::vector<Tcl_Obj*>&) {
+    window.raise(key_about);
+    return Obj();
+  });
+  window.define_command("::tk::mac::ShowHelp", [&window](const std::vector<Tcl_Obj*>&) {
+    window.raise(key_help);
+    return Obj();
+  });
+  window.define_command("::tk::mac::Quit", [&window](const std::vector<Tcl_Obj*>&) {
+    window.raise(key_quit);
+    return Obj();
+  });
+#endif
+
+  w({"wm", "deiconify", "."});
+  w({"update", "idletasks"});
+}
+
+bool handle_event(TkWindow& window, LoopState& state, const Event& event) {
+  const std::string_view key = event.key;
+  if (key == window_closed || key == key_quit) return false;
+  try {
+    if (key == key_folder) {
+      on_folder(window, state, event);
+    } else if (key == key_move) {
+      add_to_selection(window, state, selected_indices(window, key_inbox, state.inboxFiles.size()));
+    } else if (key == key_inbox_double) {
+      if (event.index >= 0 && static_cast<std::size_t>(event.index) < state.inboxFiles.size()) {
+        add_to_selection(window, state, {static_cast<std::size_t>(event.index)});
+      }
+    } else if (key == key_remove) {
+      remove_from_selection(window, state,
+                            selected_indices(window, key_outbox, state.selected.size()));
+    } else if (key == key_outbox_double) {
+      if (event.index >= 0 && static_cast<std::size_t>(event.index) < state.selected.size()) {
+        remove_from_selection(window, state, {static_cast<std::size_t>(event.index)});
+      }
+    } else if (key == key_clear) {
+      state.selected.clear();
+      show_list(window, key_outbox, outbox_var, state.selected);
+    } else if (key == key_go) {
+      on_generate(window, state, event);
+    } else if (key == key_reset) {
+      on_reset(window, state);
+    } else if (key == key_help) {
+      open_popup(window, help_popup);
+    } else if (key == key_about) {
+      open_popup(window, about_popup);
+    }
+  } catch (const std::exception& e) {
+    try {
+      show_error(window, std::string("Something went wrong: ") + e.what());
+    } catch (...) {
+      std::fprintf(stderr, "velmora: %s\n", e.what());
+    }
+  }
+  return true;
+}
+
+bool handle_pending(TkWindow& window, LoopState& state) {
+  while (std::optional<Event> event = window.poll()) {
+    if (!handle_event(window, state, *event)) return false;
+  }
+  return true;
+}
+
+std::string open_popup(TkWindow& window, const PopupSettings& settings, long close_after_ms) {
+  return window.popup(settings.title, wrap_text(settings.text, settings.line_width),
+                      close_after_ms < 0 ? settings.close_after_ms : close_after_ms);
+}
+
+void show_error(TkWindow& window, std::string_view message) {
+  PopupSettings settings = error_popup;
+  settings.text = message;
+  open_popup(window, settings);
+}
+
+std::unique_ptr<TkWindow> start_shader_gui(std::string& error) {
+  std::unique_ptr<TkWindow> window = TkWindow::create(error);
+  if (window == nullptr) return nullptr;
+  try {
+    build_window(*window);
+  } catch (const std::exception& e) {
+    error = e.what();
+    return nullptr;
+  }
+  window->raise(key_about);
+  return window;
+}
+
+int run_shader_gui() {
+  std::string error;
+  std::unique_ptr<TkWindow> window = start_shader_gui(error);
+  if (window == nullptr) {
+    std::fprintf(stderr, "Velmora cannot open its window: %s\n", error.c_str());
+    return 1;
+  }
+  LoopState state;
+  while (handle_event(*window, state, window->read())) {
+  }
+  window->close();
+  return 0;
+}
+
+}  // namespace velmora::gui

@@ -1,0 +1,140 @@
+// The Velmora window: its look, its layout, the loop and the handlers of
+// every event.
+//
+// Handlers run on the loop's thread, one event at a time, to the end. The
+// selected list's entries, kept here as bytes, are exactly what Generate
+// writes; the list boxes show a readable form of the same names.
+#ifndef VELMORA_GUI_SHADERGUI_H_
+#define VELMORA_GUI_SHADERGUI_H_
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "gui/tkWindow.h"
+
+namespace velmora::gui {
+
+inline constexpr std::string_view app_name = "Velmora";
+
+// Element keys; each is also the event its element raises.
+inline constexpr std::string_view key_folder = "-FOLDER-";
+inline constexpr std::string_view key_browse = "-BROWSE-";
+inline constexpr std::string_view key_inbox = "-INBOX-";
+inline constexpr std::string_view key_move = "-MOVE2RIGHT-";
+inline constexpr std::string_view key_outbox = "-OUTBOX-";
+inline constexpr std::string_view key_remove = "-REMOVE-";
+inline constexpr std::string_view key_clear = "-CLEAR-";
+inline constexpr std::string_view key_shader = "-SHADER-";
+inline constexpr std::string_view key_output = "-OUTPUT-";
+inline constexpr std::string_view key_go = "-GO-";
+inline constexpr std::string_view key_reset = "-RESET-";
+inline constexpr std::string_view key_help = "-HELP-";
+inline constexpr std::string_view key_about = "-ABOUT-";
+inline constexpr std::string_view key_quit = "Quit";
+// Double-clicks carry the entry's index.
+inline constexpr std::string_view key_inbox_double = "-INBOX-DOUBLE-";
+inline constexpr std::string_view key_outbox_double = "-OUTBOX-DOUBLE-";
+
+// The Tcl variables behind the two text fields.
+inline constexpr const char* folder_var = "::velmora::folder";
+inline constexpr const char* shader_var = "::velmora::shader";
+
+inline constexpr std::string_view default_font = "Verdana 14";
+inline constexpr std::string_view heading_font = "Verdana 18";
+inline constexpr std::string_view output_font = "Verdana 10";
+inline constexpr std::string_view done_font = "Verdana 18";
+inline constexpr double tk_scaling = 2.0;
+
+struct Theme {
+  std::string_view name;
+  std::string_view background, text;
+  std::string_view input_background, input_text;
+  std::string_view button_background, button_text;
+};
+inline constexpr Theme dark_blue_3 = {"Dark Blue 3", "#64778d", "#ffffff", "#f0f3f7",
+                                      "#000000",     "#283b5b", "#ffffff"};
+inline constexpr std::string_view done_text_colour = "black";
+inline constexpr std::string_view done_background = "light blue";
+
+inline constexpr std::string_view label_generate = "Generate";
+inline constexpr std::string_view label_done = "Done";
+
+// "Output path: " + the relative output folder + the tray it shows up in.
+std::string output_line_text();
+
+inline constexpr std::string_view help_text =
+    "Quick Help\n"
+    "\n"
+    "-1- Click the Browse-button to select a folder with imagefiles.\n"
+    "-2- Select one or more files from the listbox.\n"
+    "-3- Click the \">>\"-button to copy the files to the listbox on the right side.\n"
+    "-4- Optional remove files by selecting one or more and click the Remove-button\n"
+    "     or remove them all using the Remove All-button\n"
+    "-5- Enter a name in the Shader name input-field.\n"
+    "-6- Click the Generate-button to create the shader.\n"
+    "\n"
+    "-7- Use the Reset-button to create another shader without quitting the application.";
+
+inline constexpr std::string_view about_text =
+    "\n"
+    "Velmora is a tool that provides an altenative way to import image files (textures) into "
+    "Carrara 8.5 on macOS Catalina (10.15) and above. It creates a shader with its channels set to "
+    "Texture Maps. Up to 11 files can be imported at the same time.\n"
+    "\n"
+    "Use the Help-button for quick start instructions.\n"
+    "\n"
+    "\n"
+    "Velmora is written in C++20 and uses Tcl/Tk for its window, built with CMake.\n";
+
+struct PopupSettings {
+  std::string_view title;
+  std::string_view text;
+  std::size_t line_width;  // characters
+  long close_after_ms;
+};
+inline constexpr PopupSettings help_popup = {"Help", help_text, 100, 50'000};
+inline constexpr PopupSettings about_popup = {"About", about_text, 80, 40'000};
+// Failures stay until the user closes them.
+inline constexpr PopupSettings error_popup = {"Velmora", "", 80, 0};
+
+// State of the loop between events.
+struct LoopState {
+  // The folder's current listing, as the bytes the directory gave.
+  std::vector<std::string> inboxFiles;
+  // The folder text that produced inboxFiles; Generate builds paths from it.
+  std::string listedFolder;
+  // The selected list's entries, in channel order.
+  std::vector<std::string> selected;
+};
+
+// Sets the look and builds every element of the window, then maps it.
+void build_window(TkWindow& window);
+
+// Runs the handler of `event`. Returns false for the events that end the loop
+// (the window's closing and "Quit"). Never throws: a failing handler is
+// reported in an error pop-up.
+bool handle_event(TkWindow& window, LoopState& state, const Event& event);
+
+// Handles every event that is pending, without waiting. Returns false once
+// an event ended the loop.
+bool handle_pending(TkWindow& window, LoopState& state);
+
+// Opens a pop-up with `settings`, its text wrapped to the line width; a
+// `close_after_ms` of -1 keeps the settings' own delay.
+std::string open_popup(TkWindow& window, const PopupSettings& settings, long close_after_ms = -1);
+
+// Shows `message` (UTF-8) in a pop-up that stays until closed.
+void show_error(TkWindow& window, std::string_view message);
+
+// Creates and builds the window and queues the About event start-up shows.
+// Returns nullptr and sets `error` when the window cannot be made.
+std::unique_ptr<TkWindow> start_shader_gui(std::string& error);
+
+// The whole program: window, loop, and an exit status for main().
+int run_shader_gui();
+
+}  // namespace velmora::gui
+
+#endif  // VELMORA_GUI_SHADERGUI_H_

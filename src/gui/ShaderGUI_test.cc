@@ -1,0 +1,452 @@
+// The real window under a real (virtual) display, driven through its widgets.
+#include "gui/ShaderGUI.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "gui/wrapText.h"
+#include "testsupport/testSupport.h"
+
+namespace velmora::gui {
+namespace {
+
+using testing::read_file;
+using testing::ScratchHome;
+using testing::TempDir;
+using testing::write_file;
+
+class Gui : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    window_ = TkWindow::create(error);
+    ASSERT_NE(window_, nullptr) << "no display? " << error;
+    build_window(*window_);
+    pump();
+  }
+  void TearDown() override {
+    if (window_) {
+      EXPECT_TRUE(window_->background_errors().empty());
+    }
+  }
+
+  TkWindow& w() { return *window_; }
+  // Handles what is pending; false once the loop would have ended.
+  bool pump() { return handle_pending(w(), state_); }
+  std::string get(std::string_view key, const char* option) {
+    return w().call({w().path(key), "cget", option}).str();
+  }
+  void invoke(std::string_view key) {
+    w().call({w().path(key), "invoke"});
+    pump();
+  }
+  void set_folder(const std::string& text) {
+    w().set_var(folder_var, text);
+    pump();
+  }
+  void set_shader(const std::string& text) { w().set_var(shader_var, text); }
+  // Types `text` into the folder field one character at a time.
+  void type_folder(const std::string& text) {
+    for (char c : text) {
+      w().call({w().path(key_folder), "insert", "end", std::string(1, c)});
+      pump();
+    }
+  }
+  std::vector<std::string> shown(std::string_view key) {
+    Obj items = w().call({w().path(key), "get", "0", "end"});
+    tcl_size n = 0;
+    Tcl_Obj** objv = nullptr;
+    Tcl_ListObjGetElements(nullptr, items.get(), &n, &objv);
+    std::vector<std::string> out;
+    for (tcl_size i = 0; i < n; ++i) out.push_back(utf8_of(objv[i]));
+    return out;
+  }
+  std::string selection(std::string_view key) {
+    return w().call({w().path(key), "curselection"}).str();
+  }
+  void select(std::string_view key, std::initializer_list<int> indices) {
+    for (int i : indices) w().call({w().path(key), "selection", "set", Obj::integer(i)});
+  }
+  // The titles of the open pop-ups, oldest first.
+  std::vector<std::string> popups() {
+    std::vector<std::string> titles;
+    Obj children = w().call({"winfo", "children", "."});
+    tcl_size n = 0;
+    Tcl_Obj** objv = nullptr;
+    Tcl_ListObjGetElements(nullptr, children.get(), &n, &objv);
+    for (tcl_size i = 0; i < n; ++i) {
+      std::string path = utf8_of(objv[i]);
+      if (w().call({"winfo", "class", path}).str() == "Toplevel") {
+        titles.push_back(w().call({"wm", "title", path}).str());
+      }
+    }
+    return titles;
+  }
+  std::string popup_text(const std::string& title) {
+    Obj children = w().call({"winfo", "children", "."});
+    tcl_size n = 0;
+    Tcl_Obj** objv = nullptr;
+    Tcl_ListObjGetElements(nullptr, children.get(), &n, &objv);
+    for (tcl_size i = 0; i < n; ++i) {
+      std::string path = utf8_of(objv[i]);
+      if (w().call({"winfo", "class", path}).str() == "Toplevel" &&
+          w().call({"wm", "title", path}).str() == title) {
+        return w().call({path + ".text", "cget", "-text"}).str();
+      }
+    }
+    return "";
+  }
+  // A folder holding image files with these names, in creation order.
+  std::string folder_with(const std::vector<std::string>& names) {
+    for (const std::string& name : names) write_file(images_ / name, "img");
+    return images_.path();
+  }
+
+  ScratchHome home_;
+  TempDir images_;
+  std::unique_ptr<TkWindow> window_;
+  LoopState state_;
+};
+
+TEST_F(Gui, TheWindowHasItsLayoutAndLook) {
+  EXPECT_EQ(w().call({"wm", "title", "."}).str(), "Velmora");
+  EXPECT_EQ(w().call({"wm", "resizable", "."}).str(), "1 1");
+  EXPECT_NEAR(std::stod(w().call({"tk", "scaling"}).str()), 2.0, 0.01);
+  EXPECT_EQ(w().call({"winfo", "ismapped", "."}).str(), "1");
+  const struct {
+    std::string_view key;
+    const char* option;
+    const char* value;
+  } cases[] = {
+      {key_folder, "-width", "62"},
+      {key_browse, "-text", "Browse"},
+      {key_inbox, "-width", "35"},
+      {key_inbox, "-height", "11"},
+      {key_inbox, "-selectmode", "multiple"},
+      {key_move, "-text", ">>"},
+      {key_outbox, "-width", "35"},
+      {key_outbox, "-height", "11"},
+      {key_outbox, "-selectmode", "multiple"},
+      {key_remove, "-text", "Remove"},
+      {key_clear, "-text", "Remove All"},
+      {key_shader, "-width", "62"},
+      {key_output, "-font", "Verdana 10"},
+      {key_output, "-text",
+       "Output path: /Documents/DAZ 3D/Carrara 8.5/My Presets/My Shaders/"
+       "   --> Browser tray->Shaders->My Shaders"},
+      {key_go, "-text", "Generate"},
+      {key_go, "-state", "normal"},
+      {key_reset, "-text", "Reset"},
+      {key_help, "-text", "Help"},
+      {key_about, "-text", "About"},
+      {key_quit, "-text", "Quit"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(get(c.key, c.option), c.value) << c.key << c.option;
+  EXPECT_EQ(w().call({".heading", "cget", "-font"}).str(), "Verdana 18");
+  EXPECT_EQ(w().call({".heading", "cget", "-text"}).str(), "Velmora");
+  EXPECT_EQ(w().call({"option", "get", ".folderlabel", "font", "Font"}).str(), "Verdana 14");
+  EXPECT_EQ(w().call({".", "cget", "-background"}).str(), dark_blue_3.background);
+  EXPECT_EQ(w().call({"winfo", "exists", ".lists.inscroll"}).str(), "1");
+  EXPECT_TRUE(shown(key_inbox).empty());
+  EXPECT_TRUE(shown(key_outbox).empty());
+}
+
+TEST_F(Gui, GenerateWritesThenResetBringsBackReady) {
+  set_shader("Oak");
+  invoke(key_go);
+  ASSERT_EQ(home_.presets().size(), 1u);
+  EXPECT_EQ(home_.presets()[0].substr(0, 4), "Oak-");
+  EXPECT_EQ(get(key_go, "-text"), "Done");
+  EXPECT_EQ(get(key_go, "-state"), "disabled");
+  EXPECT_EQ(get(key_output, "-foreground"), "black");
+  EXPECT_EQ(get(key_output, "-background"), "light blue");
+  EXPECT_EQ(get(key_output, "-font"), "Verdana 18");
+  const std::string line = get(key_output, "-text");
+  EXPECT_EQ(w().get_var(shader_var), "Oak");  // stays until Reset
+
+  invoke(key_reset);
+  EXPECT_EQ(get(key_go, "-text"), "Generate");
+  EXPECT_EQ(get(key_go, "-state"), "normal");
+  EXPECT_EQ(get(key_output, "-foreground"), dark_blue_3.text);
+  EXPECT_EQ(get(key_output, "-background"), dark_blue_3.background);
+  EXPECT_EQ(get(key_output, "-font"), "Verdana 10");
+  EXPECT_EQ(get(key_output, "-text"), line);
+  EXPECT_EQ(w().get_var(shader_var), "");
+}
+
+TEST_F(Gui, EmptyNameAndResetInReadyChangeNothing) {
+  invoke(key_go);
+  invoke(key_reset);
+  EXPECT_TRUE(home_.presets().empty());
+  EXPECT_EQ(get(key_go, "-text"), "Generate");
+  EXPECT_EQ(get(key_output, "-font"), "Verdana 10");
+  EXPECT_TRUE(popups().empty());
+
+  set_shader("   ");  // only spaces is still a name
+  invoke(key_go);
+  ASSERT_EQ(home_.presets().size(), 1u);
+  EXPECT_EQ(home_.presets()[0].substr(0, 4), "   -");
+}
+
+TEST_F(Gui, ReturnInTheNameFieldGenerates) {
+  set_shader("Elm");
+  w().call({"focus", "-force", w().path(key_shader)});
+  w().call({"event", "generate", w().path(key_shader), "<KeyPress-Return>"});
+  pump();
+  EXPECT_EQ(home_.presets().size(), 1u);
+  EXPECT_EQ(get(key_go, "-text"), "Done");
+}
+
+TEST_F(Gui, AFailedWriteIsShownAndStaysReady) {
+  std::filesystem::remove(home_.output());
+  set_shader("Oak");
+  invoke(key_go);
+  EXPECT_EQ(get(key_go, "-text"), "Generate");
+  EXPECT_EQ(get(key_go, "-state"), "normal");
+  EXPECT_EQ(get(key_output, "-background"), dark_blue_3.background);
+  ASSERT_EQ(popups(), std::vector<std::string>{"Velmora"});
+  EXPECT_NE(popup_text("Velmora").find("does not exist"), std::string::npos);
+  EXPECT_NE(popup_text("Velmora").find("My Shaders"), std::string::npos);
+
+  set_shader("a/b");
+  std::filesystem::create_directories(home_.output());
+  invoke(key_go);
+  EXPECT_EQ(get(key_go, "-text"), "Generate");
+  EXPECT_TRUE(home_.presets().empty());
+  EXPECT_EQ(popups().size(), 2u);
+}
+
+TEST_F(Gui, QuitAndTheCloseControlEndTheLoop) {
+  w().call({w().path(key_quit), "invoke"});
+  EXPECT_FALSE(pump());
+  w().call({"eval", w().call({"wm", "protocol", ".", "WM_DELETE_WINDOW"})});
+  EXPECT_FALSE(pump());
+  w().call({"focus", "-force", w().path(key_folder)});
+  w().call({"event", "generate", w().path(key_folder), "<Control-KeyPress-q>"});
+  EXPECT_FALSE(pump());
+}
+
+TEST_F(Gui, AFolderListsItsImagesAndEmptiesTheSelection) {
+  std::string folder = folder_with({"a.jpg", "b.png", "notes.txt", "c.tif"});
+  std::filesystem::create_directory(images_ / "sub.png");
+  set_folder(folder);
+  auto listed = shown(key_inbox);
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(listed, (std::vector<std::string>{"a.jpg", "b.png", "c.tif"}));
+  EXPECT_EQ(shown(key_inbox), state_.inboxFiles);  // in the directory's order
+
+  select(key_inbox, {0, 1});
+  invoke(key_move);
+  EXPECT_EQ(shown(key_outbox).size(), 2u);
+  EXPECT_EQ(selection(key_inbox), "");
+  set_folder(folder);  // the same folder again still empties the selection
+  EXPECT_TRUE(shown(key_outbox).empty());
+
+  select(key_inbox, {0});
+  invoke(key_move);
+  set_folder("");  // emptying the field changes nothing
+  EXPECT_EQ(shown(key_outbox).size(), 1u);
+  EXPECT_EQ(shown(key_inbox).size(), 3u);
+  set_folder(folder + "/nothing-here");
+  EXPECT_TRUE(shown(key_inbox).empty());
+  EXPECT_TRUE(shown(key_outbox).empty());
+}
+
+TEST_F(Gui, TypingAPathListsEveryPrefix) {
+  std::string folder = folder_with({"a.png"});
+  std::filesystem::create_directory(images_ / "x");
+  write_file(images_ / "x/b.png", "img");
+  type_folder(folder + "/x");
+  EXPECT_EQ(shown(key_inbox), std::vector<std::string>{"b.png"});
+  auto backspace = [&] {
+    long end = std::stol(w().call({w().path(key_folder), "index", "end"}).str());
+    w().call({w().path(key_folder), "delete", Obj::integer(end - 1)});
+    pump();
+  };
+  backspace();  // ".../"
+  EXPECT_EQ(shown(key_inbox), std::vector<std::string>{"a.png"});
+  backspace();
+  EXPECT_EQ(shown(key_inbox), std::vector<std::string>{"a.png"});
+}
+
+TEST_F(Gui, AddIsCappedAtElevenAndTakesTheTopEntriesFirst) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 14; ++i) names.push_back("i" + std::to_string(i) + ".png");
+  set_folder(folder_with(names));
+  const std::vector<std::string> listing = state_.inboxFiles;
+
+  invoke(key_move);  // nothing selected: nothing added
+  EXPECT_TRUE(shown(key_outbox).empty());
+
+  select(key_inbox, {0, 1, 2, 3, 4, 5, 6, 7});
+  invoke(key_move);
+  select(key_inbox, {13, 9, 12, 10, 11});
+  invoke(key_move);
+  std::vector<std::string> expected(listing.begin(), listing.begin() + 8);
+  expected.insert(expected.end(), {listing[9], listing[10], listing[11]});
+  EXPECT_EQ(shown(key_outbox), expected);
+  EXPECT_EQ(selection(key_inbox), "");
+  EXPECT_EQ(shown(key_inbox), listing);
+
+  select(key_inbox, {13});
+  invoke(key_move);
+  EXPECT_EQ(shown(key_outbox), expected);
+}
+
+TEST_F(Gui, AddBeforeAnyFolderAddsNothing) {
+  invoke(key_move);
+  EXPECT_TRUE(shown(key_inbox).empty());
+  EXPECT_TRUE(shown(key_outbox).empty());
+}
+
+TEST_F(Gui, RemoveTakesTheFirstEntryOfEachSelectedName) {
+  set_folder(folder_with({"a.png"}));
+  write_file(images_ / "b.png", "img");
+  set_folder(images_.path());
+  auto index_of = [&](const std::string& n) {
+    return static_cast<int>(std::find(state_.inboxFiles.begin(), state_.inboxFiles.end(), n) -
+                            state_.inboxFiles.begin());
+  };
+  for (const char* n : {"a.png", "b.png", "a.png"}) {
+    select(key_inbox, {index_of(n)});
+    invoke(key_move);
+  }
+  EXPECT_EQ(shown(key_outbox), (std::vector<std::string>{"a.png", "b.png", "a.png"}));
+  select(key_outbox, {2});  // the lower "a.png"
+  invoke(key_remove);
+  EXPECT_EQ(shown(key_outbox), (std::vector<std::string>{"b.png", "a.png"}));
+  EXPECT_EQ(selection(key_outbox), "");
+  invoke(key_clear);
+  EXPECT_TRUE(shown(key_outbox).empty());
+}
+
+TEST_F(Gui, DoubleClicksAddAndRemoveOneEntry) {
+  set_folder(folder_with({"a.png", "b.png"}));
+  w().call({"update"});
+  auto double_click = [&](std::string_view key, int index) {
+    Obj box = w().call({w().path(key), "bbox", Obj::integer(index)});
+    std::string bbox = box.str();
+    std::string x = bbox.substr(0, bbox.find(' '));
+    std::string y = bbox.substr(bbox.find(' ') + 1);
+    y = y.substr(0, y.find(' '));
+    for (int i = 0; i < 2; ++i) {
+      w().call({"event", "generate", w().path(key), "<ButtonPress-1>", "-x", x, "-y", y});
+      w().call({"event", "generate", w().path(key), "<ButtonRelease-1>", "-x", x, "-y", y});
+    }
+    pump();
+  };
+  double_click(key_inbox, 1);
+  EXPECT_EQ(shown(key_outbox), std::vector<std::string>{state_.inboxFiles[1]});
+  EXPECT_EQ(selection(key_inbox), "");
+  w().call({"update"});
+  double_click(key_outbox, 0);
+  EXPECT_TRUE(shown(key_outbox).empty());
+}
+
+TEST_F(Gui, GenerateWritesEverySelectedImageAsAChannel) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 11; ++i) names.push_back("t" + std::to_string(i) + ".jpg");
+  std::string folder = folder_with(names);
+  set_folder(folder);
+  for (int i = 0; i < 11; ++i) select(key_inbox, {i});
+  invoke(key_move);
+  set_shader("Eleven");
+  invoke(key_go);
+  ASSERT_EQ(home_.presets().size(), 1u);
+  std::string text = read_file(home_.output() + home_.presets()[0]);
+  const char* tags[] = {"Shc0", "Alph", "Shc1", "Shc2", "Shc3", "Shc4",
+                        "Shc5", "Shc6", "Shc7", "Shc8", "Shc9"};
+  std::size_t at = 0;
+  for (int i = 0; i < 11; ++i) {
+    std::string opening = std::string("\n") + tags[i] + " {\nshdr {\nsmap 2\n";
+    std::string apth =
+        "Apth \"" + folder + "/" + state_.selected[i] + "\"\nRpth \"-\"\nFfmt JPEG\n";
+    at = text.find(opening, at);
+    ASSERT_NE(at, std::string::npos) << tags[i];
+    at = text.find(apth, at);
+    ASSERT_NE(at, std::string::npos) << apth;
+  }
+}
+
+TEST_F(Gui, GenerateUsesTheListedFolderAfterTheFieldIsEmptied) {
+  std::string folder = folder_with({"a.jpg"});
+  set_folder(folder);
+  select(key_inbox, {0});
+  invoke(key_move);
+  set_folder("");
+  set_shader("Kept");
+  invoke(key_go);
+  ASSERT_EQ(home_.presets().size(), 1u);
+  std::string text = read_file(home_.output() + home_.presets()[0]);
+  EXPECT_NE(text.find("Apth \"" + folder + "/a.jpg\"\n"), std::string::npos);
+}
+
+TEST_F(Gui, HostileNamesAreListedAndWrittenLiterally) {
+  const std::string hostile = "[exec touch PWNED] $x {\\\";}.png";
+  const std::string raw = "\xff\xfe raw.png";
+  std::string folder = folder_with({hostile, raw});
+  set_folder(folder);
+  std::vector<std::string> listed = shown(key_inbox);
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(listed, (std::vector<std::string>{hostile, "\xef\xbf\xbd\xef\xbf\xbd raw.png"}));
+  select(key_inbox, {0, 1});
+  invoke(key_move);
+  set_shader("Hostile [exec touch PWNED]");
+  invoke(key_go);
+  ASSERT_EQ(home_.presets().size(), 1u);
+  std::string text = read_file(home_.output() + home_.presets()[0]);
+  EXPECT_NE(text.find("Apth \"" + folder + "/" + hostile + "\"\n"), std::string::npos);
+  EXPECT_NE(text.find("Apth \"" + folder + "/" + raw + "\"\n"), std::string::npos);
+  for (const std::string& dir : {std::string("."), folder, home_.home()}) {
+    EXPECT_FALSE(std::filesystem::exists(dir + "/PWNED")) << dir;
+  }
+}
+
+TEST_F(Gui, ANameWithALineFeedIsRefusedByName) {
+  set_folder(folder_with({"line\nfeed.png"}));
+  select(key_inbox, {0});
+  invoke(key_move);
+  set_shader("Broken");
+  invoke(key_go);
+  EXPECT_TRUE(home_.presets().empty());
+  EXPECT_EQ(get(key_go, "-text"), "Generate");
+  std::string message = popup_text("Velmora");
+  EXPECT_NE(message.find("line\xe2\x90\x8a"
+                         "feed.png"),
+            std::string::npos)
+      << message;
+  EXPECT_NE(message.find("line feed"), std::string::npos) << message;
+}
+
+TEST(GuiStart, AboutIsOnScreenRightAfterStartUp) {
+  std::string error;
+  std::unique_ptr<TkWindow> window = start_shader_gui(error);
+  ASSERT_NE(window, nullptr) << error;
+  LoopState state;
+  Event first = window->read();
+  EXPECT_EQ(first.key, key_about);
+  handle_event(*window, state, first);
+  window->call({"update"});
+  EXPECT_EQ(window->call({"wm", "title", ".popup1"}).str(), "About");
+  EXPECT_EQ(window->call({"winfo", "ismapped", ".popup1"}).str(), "1");
+}
+
+TEST_F(Gui, AboutAndHelpOpenOneMorePopupEachTime) {
+  invoke(key_about);
+  EXPECT_EQ(popups(), std::vector<std::string>{"About"});
+  EXPECT_EQ(popup_text("About"), wrap_text(about_text, 80));
+  invoke(key_help);
+  invoke(key_help);
+  EXPECT_EQ(popups(), (std::vector<std::string>{"About", "Help", "Help"}));
+  EXPECT_EQ(popup_text("Help"), help_text);
+
+  // The window keeps working while they are open.
+  set_shader("WhileOpen");
+  invoke(key_go);
+  EXPECT_EQ(home_.presets().size(), 1u);
+}
+
+}  // namespace
+}  // namespace velmora::gui

@@ -1,0 +1,3 @@
+#include "gui/ShaderGUI.h"
+
+int main() { return velmora::gui::run_shader_gui(); }

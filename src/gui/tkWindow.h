@@ -1,0 +1,119 @@
+// A thin window layer over Tk: one interpreter, elements addressed by key,
+// and a queue of events read one at a time together with the field texts.
+//
+// Tcl only ever calls back into C++ to queue an event or to run a command
+// defined with define_command; every C++ exception stops at that boundary and
+// becomes a Tcl error. Values are passed to Tcl as objects (call()), never
+// spliced into script text. Tcl's "exit" is removed, so no script can end the
+// process behind the loop's back.
+#ifndef VELMORA_GUI_TKWINDOW_H_
+#define VELMORA_GUI_TKWINDOW_H_
+
+#include <tcl.h>
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "gui/tclObj.h"
+
+namespace velmora::gui {
+
+// The event read() yields once the main window has been closed.
+inline constexpr std::string_view window_closed = "-WINDOW-CLOSED-";
+
+struct Event {
+  std::string key;
+  std::string folder;  // the folder field's text at the time of reading, UTF-8
+  std::string shader;  // the shader name field's text, UTF-8
+  int index = -1;      // the list entry a double-click landed on, or -1
+};
+
+class TkWindow {
+ public:
+  // Creates the interpreter and Tk's main window "." (withdrawn until
+  // show()). Returns nullptr and sets `error` when Tk cannot start, for
+  // instance without a display.
+  static std::unique_ptr<TkWindow> create(std::string& error);
+  ~TkWindow();
+  TkWindow(const TkWindow&) = delete;
+  TkWindow& operator=(const TkWindow&) = delete;
+
+  Tcl_Interp* interp() const { return interp_; }
+
+  // Runs one Tcl command whose words are `words`, each one argument as it
+  // stands. Returns the result; throws TclError when the command fails.
+  Obj call(const std::vector<Obj>& words);
+  // call() that ignores failure, for clean-up paths.
+  void try_call(const std::vector<Obj>& words) noexcept;
+
+  // Names an element: `key` is how handlers and tests find widget `path`.
+  void add_element(std::string_view key, std::string path);
+  // The widget path of `key`; throws std::out_of_range for an unknown key.
+  const std::string& path(std::string_view key) const;
+
+  // A command (as a list object) that queues the event `key` when run; when
+  // `with_index` is set, the command takes one more word, an integer index.
+  Obj event_command(std::string_view key);
+  // Queues `key` as if its element had raised it.
+  void raise(std::string_view key, int index = -1);
+  // Defines Tcl command `name` to run `fn` with its argument words.
+  void define_command(const std::string& name,
+                      std::function<Obj(const std::vector<Tcl_Obj*>& args)> fn);
+
+  // Binds the two text fields whose texts every event carries.
+  void set_field_variables(std::string folder_var, std::string shader_var);
+  // Raises `key` after every write of global variable `var`; runs of such
+  // events with nothing in between are merged, since each reads the same
+  // current text.
+  void raise_on_write(const std::string& var, std::string_view key);
+  std::string get_var(const std::string& var) const;
+  void set_var(const std::string& var, const Obj& value);
+
+  // Waits for the next event. Once the main window is gone it returns
+  // window_closed.
+  Event read();
+  // Handles whatever Tcl has pending without waiting, then returns the next
+  // queued event, if any.
+  std::optional<Event> poll();
+
+  bool is_open() const;
+  // Destroys the main window; read() then yields window_closed.
+  void close();
+
+  // Opens a pop-up toplevel titled `title` showing `text` (already wrapped)
+  // with a Close button; Escape closes it too. When `close_after_ms` is above
+  // zero it closes itself after that long, through Tcl's own timer; closing it
+  // earlier cancels that timer. Returns the toplevel's path; never blocks.
+  std::string popup(std::string_view title, std::string_view text, long close_after_ms);
+
+  // Messages of Tcl errors that reached the background-error handler.
+  const std::vector<std::string>& background_errors() const { return background_errors_; }
+
+ private:
+  explicit TkWindow(Tcl_Interp* interp);
+  Event make_event(std::string key, int index) const;
+
+  Tcl_Interp* interp_;
+  std::deque<Event> queue_;
+  std::map<std::string, std::string, std::less<>> elements_;
+  std::map<std::string, std::function<Obj(const std::vector<Tcl_Obj*>&)>> commands_;
+  struct Watch {
+    TkWindow* window;
+    std::string key;
+  };
+  std::vector<std::unique_ptr<Watch>> watches_;
+  std::map<std::string, Obj> popup_timers_;  // toplevel path -> "after" id
+  int popups_made_ = 0;
+  std::string folder_var_, shader_var_;
+  std::vector<std::string> background_errors_;
+};
+
+}  // namespace velmora::gui
+
+#endif  // VELMORA_GUI_TKWINDOW_H_
