@@ -137,6 +137,8 @@ void set_look(TkWindow& window) {
       {"*Button.activeForeground", t.button_background},
       {"*Button.disabledForeground", "#9aa6b8"},
       {"*Scrollbar.troughColor", t.input_background},
+      {"*selectBackground", t.button_background},
+      {"*selectForeground", t.button_text},
   };
   for (const auto& [pattern, value] : options) window.call({"option", "add", pattern, value});
   window.call({".", "configure", "-background", t.background});

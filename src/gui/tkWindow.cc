@@ -201,7 +201,7 @@ void TkWindow::close() {
 
 std::string TkWindow::popup(std::string_view title, std::string_view text, long close_after_ms) {
   std::string top = ".popup" + std::to_string(++popups_made_);
-  call({"toplevel", top});
+  call({"toplevel", top, "-borderwidth", "2", "-relief", "ridge"});
   call({"wm", "title", top, title});
   call({"wm", "transient", top, "."});
   call({"label", top + ".text", "-text", text, "-justify", "left", "-anchor", "nw"});

@@ -1,0 +1,38 @@
+# make run   builds Velmora and opens its window.
+# make test  builds it and runs every test (under Xvfb when there is no display).
+BUILD ?= build
+CMAKE_FLAGS ?=
+JOBS ?= $(shell nproc 2>/dev/null || sysctl -n hw.ncpu 2>/dev/null || echo 2)
+
+ifeq ($(CI),true)
+  CMAKE_FLAGS += -DVELMORA_WERROR=ON
+endif
+ifeq ($(shell uname -s),Darwin)
+  # Homebrew keeps tcl-tk out of the default paths.
+  CMAKE_FLAGS += -DCMAKE_PREFIX_PATH=$(shell brew --prefix tcl-tk 2>/dev/null)
+endif
+
+.PHONY: run test build deps deps-test clean
+
+run: deps build
+	./$(BUILD)/src/gui/velmora
+
+test: deps-test build
+	@if [ -n "$$DISPLAY" ] || [ "$$(uname -s)" = Darwin ]; then \
+	  cd $(BUILD) && ctest --output-on-failure -j $(JOBS); \
+	else \
+	  xvfb-run -a -s "-screen 0 1920x1080x24" sh -c 'cd $(BUILD) && ctest --output-on-failure -j $(JOBS)'; \
+	fi
+
+build:
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS)
+
+deps:
+	@tools/install-deps
+
+deps-test:
+	@tools/install-deps --test
+
+clean:
+	rm -rf $(BUILD)

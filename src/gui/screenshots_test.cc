@@ -1,0 +1,56 @@
+// Makes the README's pictures of the real window. Runs only when
+// VELMORA_SCREENSHOTS names a folder to put them in (needs ImageMagick).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "gui/ShaderGUI.h"
+#include "testsupport/testSupport.h"
+
+namespace velmora::gui {
+namespace {
+
+void shoot(TkWindow& w, const std::string& file) {
+  w.call({"update"});
+  std::string geometry = w.call({"wm", "geometry", "."}).str();
+  std::string command = "import -window root -crop " + geometry + " '" + file + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+TEST(Screenshots, ForTheReadme) {
+  const char* out = std::getenv("VELMORA_SCREENSHOTS");
+  if (out == nullptr) GTEST_SKIP() << "VELMORA_SCREENSHOTS is not set";
+  testing::ScratchHome home;
+  testing::TempDir root;
+  const std::string folder = root.path() + "/Oak bark";
+  ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+  for (const char* name : {"bark_color.jpg", "bark_alpha.png", "bark_bump.tif", "bark_spec.jpg",
+                           "bark_normal.png", "moss_color.jpg", "moss_alpha.png", "ground.tga",
+                           "leaves.psd", "leaves_alpha.png", "readme.txt"}) {
+    testing::write_file(folder + "/" + name, "img");
+  }
+  std::string error;
+  auto window = TkWindow::create(error);
+  ASSERT_NE(window, nullptr) << error;
+  build_window(*window);
+  LoopState state;
+  window->call({"wm", "geometry", ".", "+0+0"});
+  window->set_var(folder_var, folder);
+  handle_pending(*window, state);
+  for (int i : {0, 1, 2}) {
+    window->call({".lists.inbox", "selection", "set", Obj::integer(i)});
+  }
+  window->call({".lists.move", "invoke"});
+  handle_pending(*window, state);
+  window->call({".lists.inbox", "selection", "set", "4"});
+  window->set_var(shader_var, "Oak bark");
+  shoot(*window, std::string(out) + "/velmora-window.png");
+
+  window->raise(key_about);
+  handle_pending(*window, state);
+  shoot(*window, std::string(out) + "/velmora-about.png");
+}
+
+}  // namespace
+}  // namespace velmora::gui
