@@ -1,5 +1,6 @@
 // The real window under a real (virtual) display, driven through its widgets.
 #include "gui/ShaderGUI.h"
+#include "gui/guiTestFixture.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -11,104 +12,6 @@
 
 namespace velmora::gui {
 namespace {
-
-using testing::read_file;
-using testing::ScratchHome;
-using testing::TempDir;
-using testing::write_file;
-
-class Gui : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string error;
-    window_ = TkWindow::create(error);
-    ASSERT_NE(window_, nullptr) << "no display? " << error;
-    build_window(*window_);
-    pump();
-  }
-  void TearDown() override {
-    if (window_) {
-      EXPECT_TRUE(window_->background_errors().empty());
-    }
-  }
-
-  TkWindow& w() { return *window_; }
-  // Handles what is pending; false once the loop would have ended.
-  bool pump() { return handle_pending(w(), state_); }
-  std::string get(std::string_view key, const char* option) {
-    return w().call({w().path(key), "cget", option}).str();
-  }
-  void invoke(std::string_view key) {
-    w().call({w().path(key), "invoke"});
-    pump();
-  }
-  void set_folder(const std::string& text) {
-    w().set_var(folder_var, text);
-    pump();
-  }
-  void set_shader(const std::string& text) { w().set_var(shader_var, text); }
-  // Types `text` into the folder field one character at a time.
-  void type_folder(const std::string& text) {
-    for (char c : text) {
-      w().call({w().path(key_folder), "insert", "end", std::string(1, c)});
-      pump();
-    }
-  }
-  std::vector<std::string> shown(std::string_view key) {
-    Obj items = w().call({w().path(key), "get", "0", "end"});
-    tcl_size n = 0;
-    Tcl_Obj** objv = nullptr;
-    Tcl_ListObjGetElements(nullptr, items.get(), &n, &objv);
-    std::vector<std::string> out;
-    for (tcl_size i = 0; i < n; ++i) out.push_back(utf8_of(objv[i]));
-    return out;
-  }
-  std::string selection(std::string_view key) {
-    return w().call({w().path(key), "curselection"}).str();
-  }
-  void select(std::string_view key, std::initializer_list<int> indices) {
-    for (int i : indices) w().call({w().path(key), "selection", "set", Obj::integer(i)});
-  }
-  // The titles of the open pop-ups, oldest first.
-  std::vector<std::string> popups() {
-    std::vector<std::string> titles;
-    Obj children = w().call({"winfo", "children", "."});
-    tcl_size n = 0;
-    Tcl_Obj** objv = nullptr;
-    Tcl_ListObjGetElements(nullptr, children.get(), &n, &objv);
-    for (tcl_size i = 0; i < n; ++i) {
-      std::string path = utf8_of(objv[i]);
-      if (w().call({"winfo", "class", path}).str() == "Toplevel") {
-        titles.push_back(w().call({"wm", "title", path}).str());
-      }
-    }
-    return titles;
-  }
-  std::string popup_text(const std::string& title) {
-    Obj children = w().call({"winfo", "children", "."});
-    tcl_size n = 0;
-    Tcl_Obj** objv = nullptr;
-    Tcl_ListObjGetElements(nullptr, children.get(), &n, &objv);
-    for (tcl_size i = 0; i < n; ++i) {
-      std::string path = utf8_of(objv[i]);
-      if (w().call({"winfo", "class", path}).str() == "Toplevel" &&
-          w().call({"wm", "title", path}).str() == title) {
-        return w().call({path + ".text", "cget", "-text"}).str();
-      }
-    }
-    return "";
-  }
-  // A folder holding image files with these names, in creation order.
-  std::string folder_with(const std::vector<std::string>& names) {
-    for (const std::string& name : names) write_file(images_ / name, "img");
-    return images_.path();
-  }
-
-  ScratchHome home_;
-  TempDir images_;
-  std::unique_ptr<TkWindow> window_;
-  LoopState state_;
-};
 
 TEST_F(Gui, TheWindowHasItsLayoutAndLook) {
   EXPECT_EQ(w().call({"wm", "title", "."}).str(), "Velmora");

@@ -23,6 +23,8 @@ constexpr std::size_t max_file_name = 255;
 // How many "-N" names to try before giving up on a crowded second.
 constexpr int max_name_suffix = 999;
 
+WriteFault write_fault = nullptr;
+
 // Closes a descriptor on every way out of a scope.
 class Fd {
  public:
@@ -195,6 +197,9 @@ int write2OutputFile(std::string_view fragment, const std::string& path) {
   if (fragment.empty()) return 0;
   Fd fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666));
   if (fd.get() < 0) return errno;
+  if (write_fault != nullptr) {
+    if (int err = write_fault(fragment)) return err;
+  }
   const char* data = fragment.data();
   std::size_t left = fragment.size();
   while (left > 0) {
@@ -285,6 +290,8 @@ ShaderResult create_shader(std::string_view shader, const std::vector<std::strin
   sync_path(folder, O_DIRECTORY);  // the new name survives a power cut
   return result;
 }
+
+void set_write_fault_for_testing(WriteFault fault) { write_fault = fault; }
 
 ShaderResult create_shader(std::string_view shader, const std::vector<std::string>& texture_files,
                            std::string_view texture_path) {

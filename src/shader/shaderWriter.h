@@ -74,6 +74,12 @@ ShaderResult create_shader(std::string_view shader, const std::vector<std::strin
 ShaderResult create_shader(std::string_view shader, const std::vector<std::string>& texture_files,
                            std::string_view texture_path);
 
+// For tests only: when set, `fault` runs each time write2OutputFile has opened
+// its file, and a non-zero return fails that write with that errno, as a full
+// disk would. Pass nullptr to remove it.
+using WriteFault = int (*)(std::string_view fragment);
+void set_write_fault_for_testing(WriteFault fault);
+
 }  // namespace velmora
 
 #endif  // VELMORA_SHADER_SHADERWRITER_H_

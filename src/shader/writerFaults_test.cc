@@ -1,0 +1,216 @@
+// Failing disks: whatever goes wrong while a preset is written, every file
+// that was there stays as it was, no temporary file is left, and the caller
+// gets a message that says what happened.
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <map>
+
+#include "shader/shaderWriter.h"
+#include "testsupport/testSupport.h"
+
+namespace velmora {
+namespace {
+
+using testing::list_dir;
+using testing::read_file;
+using testing::ScratchHome;
+using testing::write_file;
+
+struct Snapshot {
+  std::string content;  // bytes, or a link's target
+  ino_t inode;
+  timespec mtime;
+  bool operator==(const Snapshot& o) const {
+    return content == o.content && inode == o.inode && mtime.tv_sec == o.mtime.tv_sec &&
+           mtime.tv_nsec == o.mtime.tv_nsec;
+  }
+};
+
+std::map<std::string, Snapshot> snapshot(const std::string& dir) {
+  std::map<std::string, Snapshot> files;
+  for (const std::string& name : list_dir(dir)) {
+    std::string path = dir + "/" + name;
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) continue;
+    Snapshot s{"", st.st_ino, st.st_mtim};
+    if (S_ISLNK(st.st_mode)) {
+      char target[4096];
+      ssize_t n = ::readlink(path.c_str(), target, sizeof target);
+      s.content.assign(target, n > 0 ? n : 0);
+    } else if (S_ISREG(st.st_mode)) {
+      s.content = read_file(path);
+    }
+    files[name] = s;
+  }
+  return files;
+}
+
+// Runs `fn` in a child and returns the text it returned ("" if it died).
+std::string in_child(const std::function<std::string()>& fn, int* status_out = nullptr) {
+  int fds[2];
+  if (::pipe(fds) != 0) return "pipe failed";
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(fds[0]);
+    std::string out = fn();
+    (void)!::write(fds[1], out.data(), out.size());
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  std::string out;
+  char buf[512];
+  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, n);
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  if (status_out != nullptr) *status_out = status;
+  return out;
+}
+
+const std::vector<std::string> eleven(11, "bark color.jpg");
+
+// Fails the Nth fragment written from now on with `fault_errno`.
+int fault_at = 0;
+int fault_errno = 0;
+int count_and_fail(std::string_view) { return --fault_at == 0 ? fault_errno : 0; }
+
+class WriterFaults : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // What a user's shader folder might already hold, all of it to be kept.
+    write_file(home_.output() + "Oak-20240101-120000.cbr", "an older preset\n");
+    write_file(home_.output() + "Oak-20240101-120000-2.cbr", "another one\n");
+    write_file(home_.output() + "notes.txt", "mine\n");
+    ASSERT_EQ(::symlink("Oak-20240101-120000.cbr", (home_.output() + "link.cbr").c_str()), 0);
+    before_ = snapshot(home_.output());
+  }
+  void TearDown() override { set_write_fault_for_testing(nullptr); }
+  void expect_nothing_changed() { EXPECT_EQ(snapshot(home_.output()), before_); }
+
+  ScratchHome home_;
+  std::map<std::string, Snapshot> before_;
+};
+
+TEST_F(WriterFaults, InjectedWriteErrorsLeaveEverythingAsItWas) {
+  const struct {
+    int at;  // which fragment fails, counting from 1
+    int err;
+    const char* says;
+  } cases[] = {
+      {1, ENOSPC, "The disk is full"},
+      {40, ENOSPC, "The disk is full"},
+      {90, EDQUOT, "The disk is full"},
+      {7, EIO, "Input/output error"},
+      {3, EFBIG, "larger than this system allows"},
+  };
+  for (const auto& c : cases) {
+    fault_at = c.at;
+    fault_errno = c.err;
+    set_write_fault_for_testing(count_and_fail);
+    ShaderResult r = create_shader("Oak", eleven, "/Tex");
+    set_write_fault_for_testing(nullptr);
+    EXPECT_FALSE(r.ok()) << c.at;
+    EXPECT_TRUE(r.path.empty());
+    EXPECT_NE(r.error.find(c.says), std::string::npos) << r.error;
+    EXPECT_NE(r.error.find(home_.output()), std::string::npos) << r.error;
+    expect_nothing_changed();
+  }
+}
+
+TEST_F(WriterFaults, AFileSizeLimitIsReportedAndLeavesNothing) {
+  std::string error = in_child([] {
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{3000, 3000};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    return create_shader("Big", eleven, "/Tex").error;
+  });
+  EXPECT_NE(error.find("larger than this system allows"), std::string::npos) << error;
+  expect_nothing_changed();
+}
+
+TEST_F(WriterFaults, AFolderTheUserMayNotWriteIsReported) {
+  ASSERT_EQ(::chmod(home_.output().c_str(), 0555), 0);
+  std::string error = in_child([] {
+    if (::geteuid() == 0) {
+      const passwd* nobody = ::getpwnam("nobody");
+      if (nobody == nullptr || ::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0) {
+        return std::string("cannot drop privileges");
+      }
+    }
+    return create_shader("Oak", eleven, "/Tex").error;
+  });
+  ::chmod(home_.output().c_str(), 0755);
+  EXPECT_NE(error.find("No permission to write in the output folder"), std::string::npos)
+      << error;
+  expect_nothing_changed();
+}
+
+TEST_F(WriterFaults, KilledWhileWritingLeavesNoPartialPreset) {
+  for (int at : {1, 25, 60, 90}) {
+    int status = 0;
+    in_child(
+        [at] {
+          fault_at = at;
+          set_write_fault_for_testing([](std::string_view) {
+            if (--fault_at == 0) ::raise(SIGKILL);
+            return 0;
+          });
+          create_shader("Oak", eleven, "/Tex");
+          return std::string("not killed");
+        },
+        &status);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << at;
+    // A hidden temporary file may remain; Carrara lists only names ending in
+    // ".cbr", and no such name may be new or changed.
+    auto after = snapshot(home_.output());
+    for (const auto& [name, snap] : after) {
+      if (before_.count(name) != 0) {
+        EXPECT_TRUE(snap == before_.at(name)) << name;
+      } else {
+        EXPECT_EQ(name[0], '.') << name;
+        EXPECT_NE(name.substr(name.size() - 4), ".cbr") << name;
+        ::unlink((home_.output() + name).c_str());
+      }
+    }
+  }
+}
+
+TEST(WriterDiskFull, ARealFullDiskIsReported) {
+  if (::geteuid() != 0) GTEST_SKIP() << "mounting a tiny tmpfs needs root";
+  ScratchHome home;
+  if (::mount("tmpfs", home.output().c_str(), "tmpfs", 0, "size=16k") != 0) {
+    GTEST_SKIP() << "mount is not allowed here: " << std::strerror(errno);
+  }
+  write_file(home.output() + "Old-20240101-120000.cbr", "an older preset\n");
+  // Fill the disk to the last byte.
+  {
+    std::FILE* f = std::fopen((home.output() + "filler").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::setvbuf(f, nullptr, _IONBF, 0);
+    const std::string chunk(512, 'x');
+    while (std::fwrite(chunk.data(), 1, chunk.size(), f) == chunk.size()) {
+    }
+    std::fclose(f);
+  }
+  auto before = snapshot(home.output());
+  ShaderResult r = create_shader("Oak", eleven, "/Tex");
+  auto after = snapshot(home.output());
+  ::umount(home.output().c_str());
+  EXPECT_FALSE(r.ok());
+  EXPECT_NE(r.error.find("The disk is full"), std::string::npos) << r.error;
+  EXPECT_EQ(after, before);
+}
+
+}  // namespace
+}  // namespace velmora
