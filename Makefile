@@ -12,7 +12,7 @@ ifeq ($(shell uname -s),Darwin)
   CMAKE_FLAGS += -DCMAKE_PREFIX_PATH=$(shell brew --prefix tcl-tk 2>/dev/null)
 endif
 
-.PHONY: run test build deps deps-test clean
+.PHONY: run test build package deps deps-test clean
 
 run: deps build
 	./$(BUILD)/src/gui/velmora
@@ -27,6 +27,10 @@ test: deps-test build
 build:
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
+
+# A .deb on Debian/Ubuntu, a .dmg with the app bundle on macOS.
+package: deps build
+	cd $(BUILD) && cpack
 
 deps:
 	@tools/install-deps

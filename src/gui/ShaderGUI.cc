@@ -268,9 +268,9 @@ void build_window(TkWindow& window) {
   w({"bind", ".shader", "<Return>", go});
   w({"bind", ".shader", "<KP_Enter>", go});
 #ifdef __APPLE__
-  w({"bind", ".", "<Command-q>", window.event_command(key_quit)});
+  w({"bind", "all", "<Command-q>", window.event_command(key_quit)});
 #endif
-  w({"bind", ".", "<Control-q>", window.event_command(key_quit)});
+  w({"bind", "all", "<Control-q>", window.event_command(key_quit)});
   w({"bind", ".lists.inbox", "<Double-Button-1>",
      window.event_command(key_inbox_double).str() + " [%W nearest %y]"});
   w({"bind", ".lists.outbox", "<Double-Button-1>",

@@ -175,7 +175,7 @@ TEST_F(Hostile, NamesAreListedAndWrittenByteForByteAndNeverRun) {
 
   generate_everything_listed();
   EXPECT_GT(written_, 20);
-  EXPECT_GE(refused_, 1);
+  EXPECT_EQ(refused_, 4);  // tab, line feed, ESC, DEL
   for (const std::string& dir : {std::string("."), folder, images_.path(), home_.home()}) {
     EXPECT_FALSE(std::filesystem::exists(dir + "/PWNED")) << dir;
   }
