@@ -5,17 +5,20 @@ CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || sysctl -n hw.ncpu 2>/dev/null || echo 2)
 
 ifeq ($(CI),true)
-  CMAKE_FLAGS += -DVELMORA_WERROR=ON
+  override CMAKE_FLAGS += -DVELMORA_WERROR=ON
 endif
+RUN_BIN = ./$(BUILD)/src/gui/velmora
 ifeq ($(shell uname -s),Darwin)
-  # Homebrew keeps tcl-tk out of the default paths.
-  CMAKE_FLAGS += -DCMAKE_PREFIX_PATH=$(shell brew --prefix tcl-tk 2>/dev/null)
+  RUN_BIN = ./$(BUILD)/src/gui/Velmora.app/Contents/MacOS/Velmora
+  # Homebrew keeps Tcl/Tk out of the default paths: tcl-tk is 9.0, tcl-tk@8 is 8.6.
+  TCLTK ?= tcl-tk
+  override CMAKE_FLAGS += -DCMAKE_PREFIX_PATH=$(shell brew --prefix $(TCLTK) 2>/dev/null)
 endif
 
 .PHONY: run test build package deps deps-test clean
 
 run: deps build
-	./$(BUILD)/src/gui/velmora
+	$(RUN_BIN)
 
 test: deps-test build
 	@if [ -n "$$DISPLAY" ] || [ "$$(uname -s)" = Darwin ]; then \

@@ -50,7 +50,7 @@ class Obj {
     if (obj_ != nullptr) Tcl_DecrRefCount(obj_);
   }
 
-  static Obj integer(long value) { return Obj(Tcl_NewLongObj(value)); }
+  static Obj integer(long value) { return Obj(Tcl_NewWideIntObj(value)); }
   static Obj list(const std::vector<Obj>& items);
 
   Tcl_Obj* get() const { return obj_; }
