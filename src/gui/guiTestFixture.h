@@ -72,9 +72,9 @@ class Gui : public ::testing::Test {
   void select(std::string_view key, std::initializer_list<int> indices) {
     for (int i : indices) w().call({w().path(key), "selection", "set", Obj::integer(i)});
   }
-  // The titles of the open pop-ups, oldest first.
-  std::vector<std::string> popups() {
-    std::vector<std::string> titles;
+  // The open pop-ups as (path, title), oldest first.
+  std::vector<std::pair<std::string, std::string>> toplevels() {
+    std::vector<std::pair<std::string, std::string>> found;
     Obj children = w().call({"winfo", "children", "."});
     tcl_size n = 0;
     Tcl_Obj** objv = nullptr;
@@ -82,22 +82,20 @@ class Gui : public ::testing::Test {
     for (tcl_size i = 0; i < n; ++i) {
       std::string path = utf8_of(objv[i]);
       if (w().call({"winfo", "class", path}).str() == "Toplevel") {
-        titles.push_back(w().call({"wm", "title", path}).str());
+        found.emplace_back(path, w().call({"wm", "title", path}).str());
       }
     }
+    return found;
+  }
+  std::vector<std::string> popups() {
+    std::vector<std::string> titles;
+    for (const auto& top : toplevels()) titles.push_back(top.second);
     return titles;
   }
+  // The text of the oldest pop-up titled `title`, or "".
   std::string popup_text(const std::string& title) {
-    Obj children = w().call({"winfo", "children", "."});
-    tcl_size n = 0;
-    Tcl_Obj** objv = nullptr;
-    Tcl_ListObjGetElements(nullptr, children.get(), &n, &objv);
-    for (tcl_size i = 0; i < n; ++i) {
-      std::string path = utf8_of(objv[i]);
-      if (w().call({"winfo", "class", path}).str() == "Toplevel" &&
-          w().call({"wm", "title", path}).str() == title) {
-        return w().call({path + ".text", "cget", "-text"}).str();
-      }
+    for (const auto& [path, t] : toplevels()) {
+      if (t == title) return w().call({path + ".text", "cget", "-text"}).str();
     }
     return "";
   }

@@ -18,14 +18,14 @@ namespace {
 // The keysym Tk needs to type `c` on the default keyboard, or "".
 std::string keysym_of(char c) {
   static const std::map<char, const char*> names = {
-      {' ', "space"},       {'!', "exclam"},       {'"', "quotedbl"},    {'#', "numbersign"},
-      {'$', "dollar"},      {'%', "percent"},      {'&', "ampersand"},   {'\'', "apostrophe"},
-      {'(', "parenleft"},   {')', "parenright"},   {'*', "asterisk"},    {'+', "plus"},
-      {',', "comma"},       {'-', "minus"},        {'.', "period"},      {'/', "slash"},
-      {':', "colon"},       {';', "semicolon"},    {'<', "less"},        {'=', "equal"},
-      {'>', "greater"},     {'?', "question"},     {'@', "at"},          {'[', "bracketleft"},
-      {'\\', "backslash"},  {']', "bracketright"}, {'^', "asciicircum"}, {'_', "underscore"},
-      {'`', "grave"},       {'{', "braceleft"},    {'|', "bar"},         {'}', "braceright"},
+      {' ', "space"},      {'!', "exclam"},       {'"', "quotedbl"},    {'#', "numbersign"},
+      {'$', "dollar"},     {'%', "percent"},      {'&', "ampersand"},   {'\'', "apostrophe"},
+      {'(', "parenleft"},  {')', "parenright"},   {'*', "asterisk"},    {'+', "plus"},
+      {',', "comma"},      {'-', "minus"},        {'.', "period"},      {'/', "slash"},
+      {':', "colon"},      {';', "semicolon"},    {'<', "less"},        {'=', "equal"},
+      {'>', "greater"},    {'?', "question"},     {'@', "at"},          {'[', "bracketleft"},
+      {'\\', "backslash"}, {']', "bracketright"}, {'^', "asciicircum"}, {'_', "underscore"},
+      {'`', "grave"},      {'{', "braceleft"},    {'|', "bar"},         {'}', "braceright"},
       {'~', "asciitilde"},
   };
   if (std::isalnum(static_cast<unsigned char>(c))) return std::string(1, c);
@@ -126,15 +126,33 @@ TEST_F(Hostile, NamesAreListedAndWrittenByteForByteAndNeverRun) {
   const std::string folder = images_ / "[exec touch PWNED] $HOME {x}";
   ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
   const std::vector<std::string> names = {
-      "a b.png", "[exit].png", "[exec touch PWNED].png", "$x.png", "{.png", "}.png", "\\.png",
-      "\".png", ";.png", "100%d.png", "-rf.png", "|cat.png", ">o.png", "tab\there.png",
-      "line\nfeed.png", "esc\x1b.png", "del\x7f.png", "\xff\xfe.png", "\xc0\xaf.png",
-      "\xc3\xa9.png",                  // é, NFC
-      "e\xcc\x81.png",                 // é, NFD
-      "\xe2\x80\xae" "gnp.exe.png",   // U+202E
-      "\xf0\x9f\x8e\xa8.png",         // an emoji
+      "a b.png",
+      "[exit].png",
+      "[exec touch PWNED].png",
+      "$x.png",
+      "{.png",
+      "}.png",
+      "\\.png",
+      "\".png",
+      ";.png",
+      "100%d.png",
+      "-rf.png",
+      "|cat.png",
+      ">o.png",
+      "tab\there.png",
+      "line\nfeed.png",
+      "esc\x1b.png",
+      "del\x7f.png",
+      "\xff\xfe.png",
+      "\xc0\xaf.png",
+      "\xc3\xa9.png",   // é, NFC
+      "e\xcc\x81.png",  // é, NFD
+      "\xe2\x80\xae"
+      "gnp.exe.png",                   // U+202E
+      "\xf0\x9f\x8e\xa8.png",          // an emoji
       std::string(251, 'L') + ".png",  // 255 bytes
-      "..png", "x.png ",
+      "..png",
+      "x.png ",
   };
   for (const std::string& name : names) write_file(folder + "/" + name, "img");
   ASSERT_EQ(::mkfifo((folder + "/fifo.png").c_str(), 0644), 0);
@@ -148,12 +166,12 @@ TEST_F(Hostile, NamesAreListedAndWrittenByteForByteAndNeverRun) {
     ::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
   }
   ::close(sock);
-  for (const auto& [link, target] : std::vector<std::pair<std::string, std::string>>{
-           {"tofile.png", "a b.png"},
-           {"todir.png", "dir.png"},
-           {"tofifo.png", "fifo.png"},
-           {"dangling.png", "missing"},
-           {"loop.png", "loop.png"}}) {
+  for (const auto& [link, target] :
+       std::vector<std::pair<std::string, std::string>>{{"tofile.png", "a b.png"},
+                                                        {"todir.png", "dir.png"},
+                                                        {"tofifo.png", "fifo.png"},
+                                                        {"dangling.png", "missing"},
+                                                        {"loop.png", "loop.png"}}) {
     ASSERT_EQ(::symlink(target.c_str(), (folder + "/" + link).c_str()), 0);
   }
 
@@ -187,8 +205,8 @@ TEST_F(Hostile, AwkwardPathsTypedKeyByKeyNeverCrashOrHang) {
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
   std::string longest = "/";
   while (longest.size() <= 4100) longest += "deep/";
-  for (const std::string& path : {std::string("/"), std::string("/proc/self/fd"), fifo,
-                                  std::string("/dev/null"), longest}) {
+  for (const std::string& path :
+       {std::string("/"), std::string("/proc/self/fd"), fifo, std::string("/dev/null"), longest}) {
     type_path(path);
     EXPECT_TRUE(w().is_open());
   }

@@ -1,16 +1,11 @@
 #include "shader/shaderWriter.h"
 
 #include <gtest/gtest.h>
-#include <pwd.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <ctime>
-#include <functional>
 #include <regex>
 
 #include "testsupport/testSupport.h"
@@ -27,28 +22,6 @@ constexpr std::time_t single_digits = 1614834367;
 
 std::string fixture(const std::string& name) {
   return read_file(std::string(VELMORA_TESTDATA) + "/" + name);
-}
-
-// Runs `fn` in a child process and returns the text it returned, so that a
-// test can drop privileges or shrink limits without touching the runner.
-std::string in_child(const std::function<std::string()>& fn) {
-  int fds[2];
-  if (::pipe(fds) != 0) return "pipe failed";
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    ::close(fds[0]);
-    std::string out = fn();
-    (void)!::write(fds[1], out.data(), out.size());
-    ::_exit(0);
-  }
-  ::close(fds[1]);
-  std::string out;
-  char buf[512];
-  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, n);
-  ::close(fds[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return out;
 }
 
 class ShaderWriter : public ::testing::Test {
@@ -251,37 +224,6 @@ TEST(ShaderWriterFailures, AMissingOutputFolderIsNamedAndNotCreated) {
   EXPECT_TRUE(r.path.empty());
   EXPECT_NE(r.error.find("\"" + home.output() + "\" does not exist"), std::string::npos) << r.error;
   EXPECT_TRUE(list_dir(home.home()).empty());
-}
-
-TEST_F(ShaderWriter, AReadOnlyOutputFolderIsReported) {
-  ASSERT_EQ(::chmod(home_.output().c_str(), 0555), 0);
-  std::string error = in_child([&] {
-    if (::geteuid() == 0) {
-      // Root ignores permissions: act as an ordinary user for this write.
-      const passwd* nobody = ::getpwnam("nobody");
-      if (nobody == nullptr || ::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0) {
-        return std::string("cannot drop privileges");
-      }
-    }
-    return create_shader("Oak", {"a.png"}, "/F").error;
-  });
-  EXPECT_NE(error.find("No permission to write in the output folder \"" + home_.output()),
-            std::string::npos)
-      << error;
-  EXPECT_TRUE(home_.presets().empty());
-}
-
-TEST_F(ShaderWriter, AWriteThatFailsHalfWayLeavesNothingBehind) {
-  // A file size limit makes the writes fail with EFBIG part way through.
-  std::string error = in_child([] {
-    ::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{2000, 2000};
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-    std::vector<std::string> eleven(11, "a.png");
-    return create_shader("Big", eleven, "/F").error;
-  });
-  EXPECT_NE(error.find("larger than this system allows"), std::string::npos) << error;
-  EXPECT_TRUE(home_.presets().empty());
 }
 
 TEST(Write2OutputFile, AppendsCreatesAndRefusesLinks) {

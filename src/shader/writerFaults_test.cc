@@ -22,6 +22,7 @@
 namespace velmora {
 namespace {
 
+using testing::in_child;
 using testing::list_dir;
 using testing::read_file;
 using testing::ScratchHome;
@@ -54,28 +55,6 @@ std::map<std::string, Snapshot> snapshot(const std::string& dir) {
     files[name] = s;
   }
   return files;
-}
-
-// Runs `fn` in a child and returns the text it returned ("" if it died).
-std::string in_child(const std::function<std::string()>& fn, int* status_out = nullptr) {
-  int fds[2];
-  if (::pipe(fds) != 0) return "pipe failed";
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    ::close(fds[0]);
-    std::string out = fn();
-    (void)!::write(fds[1], out.data(), out.size());
-    ::_exit(0);
-  }
-  ::close(fds[1]);
-  std::string out;
-  char buf[512];
-  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, n);
-  ::close(fds[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  if (status_out != nullptr) *status_out = status;
-  return out;
 }
 
 const std::vector<std::string> eleven(11, "bark color.jpg");
@@ -151,8 +130,7 @@ TEST_F(WriterFaults, AFolderTheUserMayNotWriteIsReported) {
     return create_shader("Oak", eleven, "/Tex").error;
   });
   ::chmod(home_.output().c_str(), 0755);
-  EXPECT_NE(error.find("No permission to write in the output folder"), std::string::npos)
-      << error;
+  EXPECT_NE(error.find("No permission to write in the output folder"), std::string::npos) << error;
   expect_nothing_changed();
 }
 
