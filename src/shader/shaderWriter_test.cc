@@ -6,7 +6,7 @@
 
 #include <cerrno>
 #include <ctime>
-#include <regex>
+#include <cctype>
 
 #include "testsupport/testSupport.h"
 
@@ -130,8 +130,15 @@ TEST_F(ShaderWriter, NamesCarryAZeroPaddedLocalTimeStamp) {
             home_.output() + "Oak-20210304-140607.cbr");
   // Now: eight digits of date and six of time.
   std::string now = create_shader_fullname("Oak");
-  EXPECT_TRUE(std::regex_match(now, std::regex(".*/My Shaders/Oak-[0-9]{8}-[0-9]{6}\\.cbr")))
-      << now;
+  const std::string prefix = home_.output() + "Oak-";
+  ASSERT_EQ(now.substr(0, prefix.size()), prefix);
+  const std::string stamp = now.substr(prefix.size());  // YYYYMMDD-HHMMSS.cbr
+  ASSERT_EQ(stamp.size(), 19u) << now;
+  for (std::size_t i = 0; i < 15; ++i) {
+    EXPECT_TRUE(i == 8 ? stamp[i] == '-' : std::isdigit(static_cast<unsigned char>(stamp[i])))
+        << now;
+  }
+  EXPECT_EQ(stamp.substr(15), ".cbr");
 }
 
 TEST_F(ShaderWriter, NeverTouchesAFileOfTheSameName) {
