@@ -70,6 +70,7 @@ void on_folder(TkWindow& window, LoopState& state, const Event& event) {
   state.listedFolder = event.folder;
   state.selected.clear();
   show_list(window, key_inbox, inbox_var, state.inboxFiles);
+  window.call({window.path(key_inbox), "yview", "moveto", "0"});  // a new folder starts at its top
   show_list(window, key_outbox, outbox_var, state.selected);
 }
 

@@ -57,8 +57,8 @@ class TkWindow {
   // The widget path of `key`; throws std::out_of_range for an unknown key.
   const std::string& path(std::string_view key) const;
 
-  // A command (as a list object) that queues the event `key` when run; when
-  // `with_index` is set, the command takes one more word, an integer index.
+  // A command (as a list object) that queues the event `key` when run. One
+  // more word, an integer, becomes the event's index.
   Obj event_command(std::string_view key);
   // Queues `key` as if its element had raised it.
   void raise(std::string_view key, int index = -1);
