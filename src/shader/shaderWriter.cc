@@ -25,26 +25,12 @@ constexpr int max_name_suffix = 999;
 
 WriteFault write_fault = nullptr;
 
-// Closes a descriptor on every way out of a scope.
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  // Closes now and reports the error close found (delayed write errors).
-  int close() {
-    int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0 ? 0 : errno;
-  }
-
- private:
-  int fd_;
-};
+// Closes `fd` and returns the error close found (a delayed write error), or
+// `err` if something failed before.
+int close_fd(int fd, int err) {
+  if (::close(fd) != 0 && err == 0) return errno;
+  return err;
+}
 
 std::string quoted(std::string_view bytes) { return "\"" + display_text(bytes) + "\""; }
 
@@ -82,17 +68,17 @@ int create_temp_file(const std::string& folder, std::string& temp_path) {
     temp_path =
         folder + ".velmora-" + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".tmp";
     int fd = ::open(temp_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd >= 0) return Fd(fd).close();
+    if (fd >= 0) return close_fd(fd, 0);
     if (errno != EEXIST) return errno;
   }
   return EEXIST;
 }
 
 int sync_path(const std::string& path, int flags) {
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | flags));
-  if (fd.get() < 0) return errno;
-  if (::fsync(fd.get()) != 0 && errno != EINVAL) return errno;
-  return fd.close();
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | flags);
+  if (fd < 0) return errno;
+  int err = (::fsync(fd) != 0 && errno != EINVAL) ? errno : 0;
+  return close_fd(fd, err);
 }
 
 // Renames without replacing, for file systems that have no hard links.
@@ -195,23 +181,21 @@ std::string create_shader_fullname(std::string_view shader_name) {
 
 int write2OutputFile(std::string_view fragment, const std::string& path) {
   if (fragment.empty()) return 0;
-  Fd fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666));
-  if (fd.get() < 0) return errno;
-  if (write_fault != nullptr) {
-    if (int err = write_fault(fragment)) return err;
-  }
+  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+  if (fd < 0) return errno;
+  int err = write_fault != nullptr ? write_fault(fragment) : 0;
   const char* data = fragment.data();
   std::size_t left = fragment.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd.get(), data, left);
+  while (err == 0 && left > 0) {
+    ssize_t n = ::write(fd, data, left);
     if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
+      if (errno != EINTR) err = errno;
+      continue;
     }
     data += n;
     left -= static_cast<std::size_t>(n);
   }
-  return fd.close();
+  return close_fd(fd, err);
 }
 
 std::string check_shader_name(std::string_view shader_name) {
