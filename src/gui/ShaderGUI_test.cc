@@ -157,6 +157,37 @@ TEST_F(Gui, AFolderListsItsImagesAndEmptiesTheSelection) {
   EXPECT_TRUE(shown(key_outbox).empty());
 }
 
+TEST_F(Gui, BrowseFillsTheFolderFieldFromTheRealChooser) {
+  const std::string start = folder_with({"a.png"});
+  const std::string chosen = images_ / "Chosen [exec touch PWNED] $y";
+  std::filesystem::create_directory(chosen);
+  write_file(chosen + "/b.jpg", "img");
+  set_folder(start);  // the chooser opens here
+  // While the chooser waits for the user, type the other folder into its
+  // entry and press OK: once to go there, once to choose it.
+  const std::string dialog = ".__tk_choosedir";
+  w().define_command("::test::choose", [&](const std::vector<Tcl_Obj*>&) {
+    w().call({dialog + ".contents.f2.ent", "delete", "0", "end"});
+    w().call({dialog + ".contents.f2.ent", "insert", "0", chosen});
+    w().call({dialog + ".contents.f2.ok", "invoke"});
+    w().call({dialog + ".contents.f2.ok", "invoke"});
+    return Obj();
+  });
+  w().define_command("::test::give_up", [&](const std::vector<Tcl_Obj*>&) {
+    if (w().call({"winfo", "exists", dialog}).str() == "1") {
+      w().call({dialog + ".contents.f2.cancel", "invoke"});
+    }
+    return Obj();
+  });
+  w().call({"after", "300", "::test::choose"});
+  w().call({"after", "10000", "::test::give_up"});  // never hang the suite
+  invoke(key_browse);
+  EXPECT_EQ(w().get_var(folder_var), chosen);
+  EXPECT_EQ(shown(key_inbox), std::vector<std::string>{"b.jpg"});
+  EXPECT_EQ(state_.listedFolder, chosen);
+  EXPECT_FALSE(std::filesystem::exists(images_ / "PWNED"));
+}
+
 TEST_F(Gui, TypingAPathListsEveryPrefix) {
   std::string folder = folder_with({"a.png"});
   std::filesystem::create_directory(images_ / "x");
