@@ -95,6 +95,8 @@ void remove_from_selection(TkWindow& window, LoopState& state,
 
 void on_generate(TkWindow& window, LoopState& state, const Event& event) {
   if (event.shader.empty()) return;
+  // Return in the name field raises "-GO-" even while the button is disabled.
+  if (window.call({window.path(key_go), "cget", "-text"}).str() == label_done) return;
   // After the field was emptied, the names still come from the folder that was
   // listed; "/" + name would point nowhere.
   const std::string& folder = state.listedFolder.empty() ? event.folder : state.listedFolder;

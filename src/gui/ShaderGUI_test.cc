@@ -100,6 +100,10 @@ TEST_F(Gui, ReturnInTheNameFieldGenerates) {
   pump();
   EXPECT_EQ(home_.presets().size(), 1u);
   EXPECT_EQ(get(key_go, "-text"), "Done");
+  // In Done, Generate cannot happen again until Reset, not even by Return.
+  w().call({"event", "generate", w().path(key_shader), "<KeyPress-Return>"});
+  pump();
+  EXPECT_EQ(home_.presets().size(), 1u);
 }
 
 TEST_F(Gui, AFailedWriteIsShownAndStaysReady) {
