@@ -20,6 +20,7 @@ endif
 run: deps build
 	$(RUN_BIN)
 
+test: override CMAKE_FLAGS += -DVELMORA_TESTS_REQUIRED=ON
 test: deps-test build
 	@if [ -n "$$DISPLAY" ] || [ "$$(uname -s)" = Darwin ]; then \
 	  cd $(BUILD) && ctest --output-on-failure -j $(JOBS); \
