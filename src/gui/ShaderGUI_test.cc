@@ -57,6 +57,10 @@ TEST_F(Gui, TheWindowHasItsLayoutAndLook) {
 }
 
 TEST_F(Gui, GenerateWritesThenResetBringsBackReady) {
+  const std::string folder = folder_with({"a.jpg", "b.png"});
+  set_folder(folder);
+  select(key_inbox, {0});
+  invoke(key_move);
   set_shader("Oak");
   invoke(key_go);
   ASSERT_EQ(home_.presets().size(), 1u);
@@ -67,7 +71,8 @@ TEST_F(Gui, GenerateWritesThenResetBringsBackReady) {
   EXPECT_EQ(get(key_output, "-background"), "light blue");
   EXPECT_EQ(get(key_output, "-font"), "Verdana 18");
   const std::string line = get(key_output, "-text");
-  EXPECT_EQ(w().get_var(shader_var), "Oak");  // stays until Reset
+  EXPECT_EQ(w().get_var(shader_var), "Oak");  // both stay until Reset
+  EXPECT_EQ(shown(key_outbox).size(), 1u);
 
   invoke(key_reset);
   EXPECT_EQ(get(key_go, "-text"), "Generate");
@@ -77,6 +82,10 @@ TEST_F(Gui, GenerateWritesThenResetBringsBackReady) {
   EXPECT_EQ(get(key_output, "-font"), "Verdana 10");
   EXPECT_EQ(get(key_output, "-text"), line);
   EXPECT_EQ(w().get_var(shader_var), "");
+  EXPECT_TRUE(shown(key_outbox).empty());
+  // The folder and its listing stay.
+  EXPECT_EQ(w().get_var(folder_var), folder);
+  EXPECT_EQ(shown(key_inbox).size(), 2u);
 }
 
 TEST_F(Gui, EmptyNameAndResetInReadyChangeNothing) {
