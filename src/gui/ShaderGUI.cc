@@ -279,18 +279,15 @@ void build_window(TkWindow& window) {
   w({"bind", ".lists.outbox", "<Double-Button-1>",
      window.event_command(key_outbox_double).str() + " [%W nearest %y]"});
 #ifdef __APPLE__
-  window.define_command("::tk::mac::standardAboutPanel", [&window](const std::vector<Tcl_Obj*>&) {
-    window.raise(key_about);
-    return Obj();
-  });
-  window.define_command("::tk::mac::ShowHelp", [&window](const std::vector<Tcl_Obj*>&) {
-    window.raise(key_help);
-    return Obj();
-  });
-  window.define_command("::tk::mac::Quit", [&window](const std::vector<Tcl_Obj*>&) {
-    window.raise(key_quit);
-    return Obj();
-  });
+  // The application menu's About, Help and Quit items.
+  for (const auto& [command, key] : {std::pair{"::tk::mac::standardAboutPanel", key_about},
+                                     std::pair{"::tk::mac::ShowHelp", key_help},
+                                     std::pair{"::tk::mac::Quit", key_quit}}) {
+    window.define_command(command, [&window, key = key](const std::vector<Tcl_Obj*>&) {
+      window.raise(key);
+      return Obj();
+    });
+  }
 #endif
 
   w({"wm", "deiconify", "."});
