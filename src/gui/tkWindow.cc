@@ -124,7 +124,7 @@ void TkWindow::define_command(const std::string& name,
   auto& stored = commands_[name] = std::move(fn);
   Tcl_CreateObjCommand(
       interp_, name.c_str(),
-      [](ClientData data, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) -> int {
+      [](void* data, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) -> int {
         auto& fn = *static_cast<std::function<Obj(const std::vector<Tcl_Obj*>&)>*>(data);
         return guarded(interp, [&] {
           Obj result = fn(words_of(objc, objv));
@@ -143,7 +143,7 @@ void TkWindow::raise_on_write(const std::string& var, std::string_view key) {
   watches_.push_back(std::make_unique<Watch>(Watch{this, std::string(key)}));
   Tcl_TraceVar2(
       interp_, var.c_str(), nullptr, TCL_GLOBAL_ONLY | TCL_TRACE_WRITES,
-      [](ClientData data, Tcl_Interp*, const char*, const char*, int) -> char* {
+      [](void* data, Tcl_Interp*, const char*, const char*, int) -> char* {
         auto* watch = static_cast<Watch*>(data);
         try {
           auto& queue = watch->window->queue_;
