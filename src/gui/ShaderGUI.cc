@@ -41,15 +41,10 @@ void show_list(TkWindow& window, std::string_view key, const char* var,
 std::vector<std::size_t> selected_indices(TkWindow& window, std::string_view key,
                                           std::size_t size) {
   Obj selection = window.call({window.path(key), "curselection"});
-  tcl_size count = 0;
-  Tcl_Obj** items = nullptr;
   std::vector<std::size_t> indices;
-  if (Tcl_ListObjGetElements(window.interp(), selection.get(), &count, &items) != TCL_OK) {
-    return indices;
-  }
-  for (tcl_size i = 0; i < count; ++i) {
+  for (Tcl_Obj* item : selection.elements()) {
     int index = -1;
-    if (Tcl_GetIntFromObj(nullptr, items[i], &index) == TCL_OK && index >= 0 &&
+    if (Tcl_GetIntFromObj(nullptr, item, &index) == TCL_OK && index >= 0 &&
         static_cast<std::size_t>(index) < size) {
       indices.push_back(static_cast<std::size_t>(index));
     }
@@ -93,10 +88,15 @@ void remove_from_selection(TkWindow& window, LoopState& state,
   show_list(window, key_outbox, outbox_var, state.selected);
 }
 
+// The Generate button's label is the one record of a shader just written.
+bool is_done(TkWindow& window) {
+  return window.call({window.path(key_go), "cget", "-text"}).str() == label_done;
+}
+
 void on_generate(TkWindow& window, LoopState& state, const Event& event) {
   if (event.shader.empty()) return;
   // Return in the name field raises "-GO-" even while the button is disabled.
-  if (window.call({window.path(key_go), "cget", "-text"}).str() == label_done) return;
+  if (is_done(window)) return;
   // After the field was emptied, the names still come from the folder that was
   // listed; "/" + name would point nowhere.
   const std::string& folder = state.listedFolder.empty() ? event.folder : state.listedFolder;
@@ -110,9 +110,8 @@ void on_generate(TkWindow& window, LoopState& state, const Event& event) {
 }
 
 void on_reset(TkWindow& window, LoopState& state) {
-  const std::string& go = window.path(key_go);
-  if (window.call({go, "cget", "-text"}).str() != label_done) return;
-  window.call({go, "configure", "-text", label_generate, "-state", "normal"});
+  if (!is_done(window)) return;
+  window.call({window.path(key_go), "configure", "-text", label_generate, "-state", "normal"});
   state.selected.clear();
   show_list(window, key_outbox, outbox_var, state.selected);
   window.set_var(shader_var, Obj(""));
@@ -280,9 +279,9 @@ void build_window(TkWindow& window) {
      window.event_command(key_outbox_double).str() + " [%W nearest %y]"});
 #ifdef __APPLE__
   // The application menu's About, Help and Quit items.
-  for (const auto& [command, key] : {std::pair{"::tk::mac::standardAboutPanel", key_about},
-                                     std::pair{"::tk::mac::ShowHelp", key_help},
-                                     std::pair{"::tk::mac::Quit", key_quit}}) {
+  for (const auto& [command, key] :
+       {std::pair{"::tk::mac::standardAboutPanel", key_about},
+        std::pair{"::tk::mac::ShowHelp", key_help}, std::pair{"::tk::mac::Quit", key_quit}}) {
     window.define_command(command, [&window, key = key](const std::vector<Tcl_Obj*>&) {
       window.raise(key);
       return Obj();

@@ -59,11 +59,8 @@ class Gui : public ::testing::Test {
   }
   std::vector<std::string> shown(std::string_view key) {
     Obj items = w().call({w().path(key), "get", "0", "end"});
-    tcl_size n = 0;
-    Tcl_Obj** objv = nullptr;
-    Tcl_ListObjGetElements(nullptr, items.get(), &n, &objv);
     std::vector<std::string> out;
-    for (tcl_size i = 0; i < n; ++i) out.push_back(utf8_of(objv[i]));
+    for (Tcl_Obj* item : items.elements()) out.push_back(utf8_of(item));
     return out;
   }
   std::string selection(std::string_view key) {
@@ -76,11 +73,8 @@ class Gui : public ::testing::Test {
   std::vector<std::pair<std::string, std::string>> toplevels() {
     std::vector<std::pair<std::string, std::string>> found;
     Obj children = w().call({"winfo", "children", "."});
-    tcl_size n = 0;
-    Tcl_Obj** objv = nullptr;
-    Tcl_ListObjGetElements(nullptr, children.get(), &n, &objv);
-    for (tcl_size i = 0; i < n; ++i) {
-      std::string path = utf8_of(objv[i]);
+    for (Tcl_Obj* child : children.elements()) {
+      std::string path = utf8_of(child);
       if (w().call({"winfo", "class", path}).str() == "Toplevel") {
         found.emplace_back(path, w().call({"wm", "title", path}).str());
       }

@@ -53,4 +53,13 @@ Obj Obj::list(const std::vector<Obj>& items) {
 
 std::string Obj::str() const { return utf8_of(obj_); }
 
+std::vector<Tcl_Obj*> Obj::elements() const {
+  tcl_size count = 0;
+  Tcl_Obj** items = nullptr;
+  if (obj_ == nullptr || Tcl_ListObjGetElements(nullptr, obj_, &count, &items) != TCL_OK) {
+    return {};
+  }
+  return std::vector<Tcl_Obj*>(items, items + count);
+}
+
 }  // namespace velmora::gui

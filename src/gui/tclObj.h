@@ -56,6 +56,9 @@ class Obj {
   Tcl_Obj* get() const { return obj_; }
   // The value as UTF-8 bytes.
   std::string str() const;
+  // The value's list elements (borrowed, valid while this Obj lives); empty
+  // when the value is not a list.
+  std::vector<Tcl_Obj*> elements() const;
 
  private:
   Tcl_Obj* obj_ = nullptr;
