@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "shader/shaderWriter.h"
+#include "shader/imageLister.h"
 
 namespace {
 

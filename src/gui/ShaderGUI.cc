@@ -9,6 +9,7 @@
 #include "gui/wrapText.h"
 #include "shader/displayText.h"
 #include "shader/shaderTemplates.h"
+#include "shader/imageLister.h"
 #include "shader/shaderWriter.h"
 
 namespace velmora::gui {

@@ -1,8 +1,6 @@
 #include "shader/shaderWriter.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,10 +18,15 @@ namespace {
 constexpr std::string_view preset_extension = ".cbr";
 constexpr std::size_t stamp_length = 16;  // "-YYYYMMDD-HHMMSS"
 constexpr std::size_t max_file_name = 255;
-// How many "-N" names to try before giving up on a crowded second.
+// How many "-N" names to try before giving up on a crowded second; the name
+// check keeps room for the longest suffix.
 constexpr int max_name_suffix = 999;
+constexpr std::size_t max_suffix_length = 4;  // "-999"
+// Not an errno: the temporary file was replaced or cut short under us.
+constexpr int temp_file_changed = -1;
 
 WriteFault write_fault = nullptr;
+SyncFault sync_fault = nullptr;
 
 // Closes `fd` and returns the error close found (a delayed write error), or
 // `err` if something failed before.
@@ -56,29 +59,74 @@ std::string write_error(int err, const std::string& folder) {
       return "The shader file would be larger than this system allows in " + where + ".";
     case ENAMETOOLONG:
       return "The shader name is too long for a file name.";
+    case temp_file_changed:
+      return "Another program removed or changed the shader's temporary file in " + where +
+             " while it was written; nothing was saved. Press Generate again.";
     default:
       return "The shader could not be written to " + where + ": " + std::strerror(err) + ".";
   }
 }
 
+// The file a descriptor or path refers to.
+struct FileId {
+  dev_t dev = 0;
+  ino_t ino = 0;
+  bool operator==(const FileId&) const = default;
+};
+
 // Creates an empty hidden file in `folder` that Carrara's browser will not
-// list (it starts with "." and does not end in ".cbr").
-int create_temp_file(const std::string& folder, std::string& temp_path) {
+// list (it starts with "." and does not end in ".cbr"). On failure nothing is
+// left behind.
+int create_temp_file(const std::string& folder, std::string& temp_path, FileId& id) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     temp_path =
         folder + ".velmora-" + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".tmp";
     int fd = ::open(temp_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd >= 0) return close_fd(fd, 0);
-    if (errno != EEXIST) return errno;
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return errno;
+    }
+    struct stat st;
+    int err = ::fstat(fd, &st) == 0 ? 0 : errno;
+    id = {st.st_dev, st.st_ino};
+    if ((err = close_fd(fd, err)) != 0) ::unlink(temp_path.c_str());
+    return err;
   }
   return EEXIST;
 }
 
-int sync_path(const std::string& path, int flags) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | flags);
-  if (fd < 0) return errno;
-  int err = (::fsync(fd) != 0 && errno != EINVAL) ? errno : 0;
+// Flushes `fd` to the disk itself. On macOS fsync stops at the drive's cache.
+int flush_fd(int fd, const std::string& path) {
+  if (sync_fault != nullptr) {
+    if (int err = sync_fault(path)) return err;
+  }
+#if defined(__APPLE__) && defined(F_FULLFSYNC)
+  if (::fcntl(fd, F_FULLFSYNC) == 0) return 0;
+#endif
+  // Some file systems cannot sync a directory; that is no write error.
+  return (::fsync(fd) != 0 && errno != EINVAL) ? errno : 0;
+}
+
+// Flushes the finished temporary file, after checking that it is still the
+// file created as `id` and holds all `size` bytes written: a file removed and
+// made anew by a later fragment would otherwise be published cut short.
+int sync_temp_file(const std::string& path, const FileId& id, std::size_t size) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return errno == ENOENT ? temp_file_changed : errno;
+  struct stat st;
+  int err = ::fstat(fd, &st) == 0 ? 0 : errno;
+  if (err == 0 && (!(FileId{st.st_dev, st.st_ino} == id) || !S_ISREG(st.st_mode) ||
+                   static_cast<std::size_t>(st.st_size) != size)) {
+    err = temp_file_changed;
+  }
+  if (err == 0) err = flush_fd(fd, path);
   return close_fd(fd, err);
+}
+
+int sync_folder(const std::string& folder) {
+  int fd = ::open(folder.c_str(), O_RDONLY | O_CLOEXEC | O_DIRECTORY);
+  if (fd < 0) return errno;
+  return close_fd(fd, flush_fd(fd, folder));
 }
 
 // Renames without replacing, for file systems that have no hard links.
@@ -122,48 +170,6 @@ int publish(const std::string& temp_path, const std::string& base, std::string& 
 }
 
 }  // namespace
-
-bool is_image_file_name(std::string_view name) {
-  std::string_view tail = name.size() > 4 ? name.substr(name.size() - 4) : name;
-  return !tail.empty() && image_file_extensions.find(tail) != std::string_view::npos;
-}
-
-std::vector<std::string> find_image_files(const std::string& imageDir) {
-  std::vector<std::string> files;
-  if (imageDir.empty()) return files;
-  // O_NONBLOCK and O_DIRECTORY: a FIFO or device path must not hang the window.
-  int fd = ::open(imageDir.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return files;
-  DIR* dir = ::fdopendir(fd);
-  if (dir == nullptr) {
-    ::close(fd);
-    return files;
-  }
-  while (const dirent* entry = ::readdir(dir)) {
-    std::string_view name(entry->d_name);
-    if (!is_image_file_name(name)) continue;
-    bool regular = entry->d_type == DT_REG;
-    if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
-      struct stat st;
-      regular = ::fstatat(fd, entry->d_name, &st, 0) == 0 && S_ISREG(st.st_mode);
-    }
-    if (regular) files.emplace_back(name);
-  }
-  ::closedir(dir);
-  return files;
-}
-
-std::string home_directory() {
-  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') return home;
-  struct passwd pw;
-  struct passwd* found = nullptr;
-  char buf[4096];
-  if (::getpwuid_r(::getuid(), &pw, buf, sizeof buf, &found) == 0 && found != nullptr &&
-      found->pw_dir != nullptr) {
-    return found->pw_dir;
-  }
-  return "";
-}
 
 std::string output_directory() { return home_directory() + std::string(output_folder()); }
 
@@ -209,9 +215,10 @@ std::string check_shader_name(std::string_view shader_name) {
   if (int c = first_control_char(shader_name); c >= 0) {
     return "The shader name may not contain a control character (" + control_char_name(c) + ").";
   }
-  if (shader_name.size() + stamp_length + preset_extension.size() > max_file_name) {
-    return "The shader name is too long: at most " +
-           std::to_string(max_file_name - stamp_length - preset_extension.size()) +
+  constexpr std::size_t room = max_file_name - stamp_length - max_suffix_length -
+                               preset_extension.size();
+  if (shader_name.size() > room) {
+    return "The shader name is too long: at most " + std::to_string(room) +
            " bytes fit in a file name.";
   }
   return "";
@@ -243,13 +250,16 @@ ShaderResult create_shader(std::string_view shader, const std::vector<std::strin
   std::string base = fullname.substr(0, fullname.size() - preset_extension.size());
 
   std::string temp_path;
-  if (int err = create_temp_file(folder, temp_path)) {
+  FileId temp_id;
+  if (int err = create_temp_file(folder, temp_path, temp_id)) {
     result.error = write_error(err, folder);
     return result;
   }
   int err = 0;
+  std::size_t written = 0;
   auto put = [&](std::string_view fragment) {
     if (err == 0) err = write2OutputFile(fragment, temp_path);
+    if (err == 0) written += fragment.size();
   };
   put(shader_start);
   for (std::size_t i = 0; i < texture_files.size(); ++i) {
@@ -263,19 +273,29 @@ ShaderResult create_shader(std::string_view shader, const std::vector<std::strin
     put(channel_end);
   }
   put(shader_end);
-  if (err == 0) err = sync_path(temp_path, O_NOFOLLOW);
+  if (err == 0) err = sync_temp_file(temp_path, temp_id, written);
   if (err == 0) err = publish(temp_path, base, result.path);
   if (err != 0) {
+    // The name is ours (it holds our pid) even when a later fragment made
+    // the file anew.
     ::unlink(temp_path.c_str());
     result.path.clear();
     result.error = write_error(err, folder);
     return result;
   }
-  sync_path(folder, O_DIRECTORY);  // the new name survives a power cut
+  // The new name survives a power cut only once the folder is on the disk.
+  // The preset itself is complete, so it stays.
+  if (int sync_err = sync_folder(folder)) {
+    result.error = "The shader was saved as " + quoted(result.path) +
+                   ", but the disk did not confirm that it is stored safely: " +
+                   std::strerror(sync_err) + ".";
+  }
   return result;
 }
 
 void set_write_fault_for_testing(WriteFault fault) { write_fault = fault; }
+
+void set_sync_fault_for_testing(SyncFault fault) { sync_fault = fault; }
 
 ShaderResult create_shader(std::string_view shader, const std::vector<std::string>& texture_files,
                            std::string_view texture_path) {

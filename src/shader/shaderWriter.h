@@ -1,4 +1,4 @@
-// Listing a folder's image files and writing one shader preset.
+// Writing one shader preset.
 //
 // Nothing here keeps state between calls, throws, or talks to the user
 // directly: failures come back as values whose text is meant for the window.
@@ -10,26 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "shader/folderPath.h"
+
 namespace velmora {
-
-// The extensions that mark an image file, framed by colons. A name is an image
-// when its last four characters (all of it, if shorter) occur anywhere in this
-// text, case-sensitively; so "a.tif" and a file named "png" count too.
-inline constexpr std::string_view image_file_extensions =
-    ":.tga:.vda:.icb:.vst:.psd:.png:.jpg:.jpeg:.gif:.cpt:.tiff:";
-
-// True when `name` passes the image_file_extensions test above.
-bool is_image_file_name(std::string_view name);
-
-// The names of the image files directly inside `imageDir`, in the order the
-// directory yields them, as the bytes the directory gave. Only regular files
-// count; a link counts by what it leads to. Never fails and never blocks: a
-// path that is missing, unreadable or not a directory gives an empty list, and
-// an entry that vanishes while it is read is skipped.
-std::vector<std::string> find_image_files(const std::string& imageDir);
-
-// The user's home directory: $HOME, or the password database when it is unset.
-std::string home_directory();
 
 // The folder presets are written to: home directory plus the output_Path
 // folder of this platform. Ends in "/".
@@ -48,7 +31,8 @@ int write2OutputFile(std::string_view fragment, const std::string& path);
 
 // Why `shader_name` cannot name a preset, or "" when it can. Refused: empty
 // names, "." and "..", names holding "/", NUL or another control character,
-// and names whose file name would pass 255 bytes. Spaces are fine.
+// and names whose file name, with the longest "-N" suffix create_shader may
+// add, would pass 255 bytes. Spaces are fine.
 std::string check_shader_name(std::string_view shader_name);
 
 // The outcome of create_shader. On success `path` is the preset written and
@@ -66,9 +50,14 @@ struct ShaderResult {
 // through write2OutputFile, into a hidden temporary file in the output folder,
 // is flushed to disk, and is then published under the name
 // create_shader_fullname gives; if a file of that name exists it is left
-// alone and "-2", "-3", ... go before ".cbr". The output folder is never
-// created. A path with a control character is refused: it would break the
-// preset's lines.
+// alone and "-2", "-3", ... go before ".cbr". Before publishing, the
+// temporary file must still be the one created, holding every byte written.
+// The output folder is never created. A path with a control character is
+// refused: it would break the preset's lines.
+//
+// When the folder could not be flushed after publishing, the preset stays
+// where it is: `path` names it and `error` says that it may not be stored
+// durably.
 ShaderResult create_shader(std::string_view shader, const std::vector<std::string>& texture_files,
                            std::string_view texture_path, std::time_t when);
 ShaderResult create_shader(std::string_view shader, const std::vector<std::string>& texture_files,
@@ -79,6 +68,12 @@ ShaderResult create_shader(std::string_view shader, const std::vector<std::strin
 // disk would. Pass nullptr to remove it.
 using WriteFault = int (*)(std::string_view fragment);
 void set_write_fault_for_testing(WriteFault fault);
+
+// For tests only: when set, `fault` runs before each flush to disk (of the
+// temporary file, then of the output folder) with the path flushed, and a
+// non-zero return fails that flush with that errno. Pass nullptr to remove it.
+using SyncFault = int (*)(const std::string& path);
+void set_sync_fault_for_testing(SyncFault fault);
 
 }  // namespace velmora
 

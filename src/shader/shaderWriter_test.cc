@@ -124,7 +124,7 @@ TEST_F(ShaderWriter, NamesCarryAZeroPaddedLocalTimeStamp) {
             home_.output() + "Oak-20210304-050607.cbr");
   EXPECT_EQ(create_shader_fullname("Old Oak", 1703980799),  // 2023-12-30 23:59:59
             home_.output() + "Old Oak-20231230-235959.cbr");
-  ::setenv("TZ", "Asia/Tokyo", 1);  // local time, not UTC
+  ::setenv("TZ", "JST-9", 1);  // local time, not UTC; POSIX form needs no tzdata
   ::tzset();
   EXPECT_EQ(create_shader_fullname("Oak", single_digits),
             home_.output() + "Oak-20210304-140607.cbr");
@@ -158,7 +158,7 @@ TEST_F(ShaderWriter, NeverTouchesAFileOfTheSameName) {
   struct stat after;
   ASSERT_EQ(::stat(first.path.c_str(), &after), 0);
   EXPECT_EQ(after.st_ino, before.st_ino);
-  EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+  EXPECT_EQ(testing::mtime_of(after).tv_nsec, testing::mtime_of(before).tv_nsec);
   EXPECT_NE(read_file(second.path).find("/F/b.png"), std::string::npos);
   EXPECT_EQ(home_.presets().size(), 4u);  // nothing else, no temporary file
 }
@@ -179,7 +179,8 @@ TEST_F(ShaderWriter, ATakenNameThatIsALinkOrFolderIsLeftAlone) {
 }
 
 TEST_F(ShaderWriter, RefusesNamesThatCannotBeAFileName) {
-  const std::string longest(255 - 16 - 4, 'n');
+  // Room is kept for the stamp, the longest "-N" suffix ("-999") and ".cbr".
+  const std::string longest(255 - 16 - 4 - 4, 'n');
   const struct {
     std::string name;
     const char* says;
@@ -209,6 +210,10 @@ TEST_F(ShaderWriter, RefusesNamesThatCannotBeAFileName) {
     EXPECT_TRUE(r.ok()) << r.error;
     EXPECT_EQ(r.path, home_.output() + fine + "-20210304-050607.cbr");
   }
+  // A name that fitted once still fits the second time in the same second.
+  ShaderResult again = create_shader(longest, {}, "/F", single_digits);
+  ASSERT_TRUE(again.ok()) << again.error;
+  EXPECT_EQ(again.path, home_.output() + longest + "-20210304-050607-2.cbr");
 }
 
 TEST_F(ShaderWriter, RefusesImagePathsWithControlCharacters) {

@@ -2,9 +2,12 @@
 // that was there stays as it was, no temporary file is left, and the caller
 // gets a message that says what happened.
 #include <gtest/gtest.h>
+#include <grp.h>
 #include <pwd.h>
 #include <signal.h>
+#ifdef __linux__
 #include <sys/mount.h>
+#endif
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -44,7 +47,7 @@ std::map<std::string, Snapshot> snapshot(const std::string& dir) {
     std::string path = dir + "/" + name;
     struct stat st;
     if (::lstat(path.c_str(), &st) != 0) continue;
-    Snapshot s{"", st.st_ino, st.st_mtim};
+    Snapshot s{"", st.st_ino, testing::mtime_of(st)};
     if (S_ISLNK(st.st_mode)) {
       char target[4096];
       ssize_t n = ::readlink(path.c_str(), target, sizeof target);
@@ -107,6 +110,8 @@ TEST_F(WriterFaults, InjectedWriteErrorsLeaveEverythingAsItWas) {
   }
 }
 
+// The program ignores SIGXFSZ at start (a test of the real binary checks
+// that); with it ignored, the writer must turn EFBIG into a message.
 TEST_F(WriterFaults, AFileSizeLimitIsReportedAndLeavesNothing) {
   std::string error = in_child([] {
     ::signal(SIGXFSZ, SIG_IGN);
@@ -118,20 +123,111 @@ TEST_F(WriterFaults, AFileSizeLimitIsReportedAndLeavesNothing) {
   expect_nothing_changed();
 }
 
-TEST_F(WriterFaults, AFolderTheUserMayNotWriteIsReported) {
-  ASSERT_EQ(::chmod(home_.output().c_str(), 0555), 0);
-  std::string error = in_child([] {
+// Runs `fn` as an ordinary user: itself when not root, else "nobody" with
+// every group dropped. Returns "cannot drop privileges" when that fails.
+std::string as_ordinary_user(const std::function<std::string()>& fn) {
+  return in_child([&fn] {
     if (::geteuid() == 0) {
       const passwd* nobody = ::getpwnam("nobody");
-      if (nobody == nullptr || ::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0) {
+      if (nobody == nullptr || ::setgroups(0, nullptr) != 0 || ::setgid(nobody->pw_gid) != 0 ||
+          ::setuid(nobody->pw_uid) != 0 || ::setuid(0) == 0) {
         return std::string("cannot drop privileges");
       }
     }
-    return create_shader("Oak", eleven, "/Tex").error;
+    return fn();
   });
+}
+
+TEST_F(WriterFaults, AFolderTheUserMayNotWriteIsReported) {
+  if (::geteuid() == 0) {
+    // "nobody" must reach the folder, or the refusal below would come from
+    // the scratch home's own mode and prove nothing.
+    for (std::string dir = home_.output(); dir.size() > 1; dir = dir.substr(0, dir.rfind('/'))) {
+      if (dir.back() == '/') dir.pop_back();
+      ::chmod(dir.c_str(), 0777);
+      if (dir == home_.home()) break;
+    }
+  }
+  // The same user may write there once the folder allows it.
+  std::string allowed = as_ordinary_user([] { return create_shader("Oak", eleven, "/Tex").error; });
+  ASSERT_EQ(allowed, "");
+  std::vector<std::string> made = list_dir(home_.output());
+  for (const std::string& name : made) {
+    if (before_.count(name) == 0) ::unlink((home_.output() + name).c_str());
+  }
+
+  ASSERT_EQ(::chmod(home_.output().c_str(), 0555), 0);
+  std::string error = as_ordinary_user([] { return create_shader("Oak", eleven, "/Tex").error; });
   ::chmod(home_.output().c_str(), 0755);
   EXPECT_NE(error.find("No permission to write in the output folder"), std::string::npos) << error;
   expect_nothing_changed();
+}
+
+// The hidden temporary file being written, or "".
+std::string temp_file_in(const std::string& folder) {
+  for (const std::string& name : list_dir(folder)) {
+    if (name.rfind(".velmora-", 0) == 0) return folder + name;
+  }
+  return "";
+}
+
+std::string fault_folder;
+int (*tamper)(const std::string& temp) = nullptr;
+
+TEST_F(WriterFaults, ATemporaryFileChangedUnderneathIsNeverPublished) {
+  const struct {
+    const char* what;
+    int (*tamper)(const std::string& temp);
+  } cases[] = {
+      {"removed", [](const std::string& temp) { return ::unlink(temp.c_str()); }},
+      {"cut short", [](const std::string& temp) { return ::truncate(temp.c_str(), 10); }},
+      {"replaced", [](const std::string& temp) {
+         write_file(temp + ".other", "someone else's\n");
+         return ::rename((temp + ".other").c_str(), temp.c_str());
+       }},
+  };
+  fault_folder = home_.output();
+  for (const auto& c : cases) {
+    tamper = c.tamper;
+    fault_at = 30;
+    set_write_fault_for_testing([](std::string_view) {
+      if (--fault_at == 0 && tamper(temp_file_in(fault_folder)) != 0) return EINVAL;
+      return 0;
+    });
+    ShaderResult r = create_shader("Oak", eleven, "/Tex");
+    set_write_fault_for_testing(nullptr);
+    EXPECT_FALSE(r.ok()) << c.what;
+    EXPECT_TRUE(r.path.empty()) << c.what;
+    EXPECT_NE(r.error.find("temporary file"), std::string::npos) << c.what << ": " << r.error;
+    expect_nothing_changed();
+  }
+}
+
+TEST_F(WriterFaults, FailedFlushesAreReported) {
+  // The file itself: nothing is published.
+  fault_folder = home_.output();
+  set_sync_fault_for_testing([](const std::string& path) {
+    return path.find(".velmora-") != std::string::npos ? EIO : 0;
+  });
+  ShaderResult file = create_shader("Oak", eleven, "/Tex");
+  EXPECT_FALSE(file.ok());
+  EXPECT_TRUE(file.path.empty());
+  EXPECT_NE(file.error.find("Input/output error"), std::string::npos) << file.error;
+  expect_nothing_changed();
+
+  // The folder, after publishing: the complete preset stays, and the user
+  // learns that it may not be on the disk yet.
+  set_sync_fault_for_testing([](const std::string& path) { return path == fault_folder ? EIO : 0; });
+  ShaderResult folder = create_shader("Oak", eleven, "/Tex", 1614834367);
+  set_sync_fault_for_testing(nullptr);
+  EXPECT_FALSE(folder.ok());
+  ASSERT_FALSE(folder.path.empty());
+  EXPECT_NE(folder.error.find(folder.path), std::string::npos) << folder.error;
+  EXPECT_NE(folder.error.find("Input/output error"), std::string::npos) << folder.error;
+  ShaderResult control = create_shader("Oak", eleven, "/Tex", 1614834367);
+  ASSERT_TRUE(control.ok()) << control.error;
+  EXPECT_EQ(read_file(folder.path), read_file(control.path));
+  EXPECT_EQ(list_dir(home_.output()).size(), before_.size() + 2);
 }
 
 TEST_F(WriterFaults, KilledWhileWritingLeavesNoPartialPreset) {
@@ -165,6 +261,9 @@ TEST_F(WriterFaults, KilledWhileWritingLeavesNoPartialPreset) {
 }
 
 TEST(WriterDiskFull, ARealFullDiskIsReported) {
+#ifndef __linux__
+  GTEST_SKIP() << "mounting a tiny tmpfs is done the Linux way";
+#else
   if (::geteuid() != 0) GTEST_SKIP() << "mounting a tiny tmpfs needs root";
   ScratchHome home;
   if (::mount("tmpfs", home.output().c_str(), "tmpfs", 0, "size=16k") != 0) {
@@ -188,6 +287,7 @@ TEST(WriterDiskFull, ARealFullDiskIsReported) {
   EXPECT_FALSE(r.ok());
   EXPECT_NE(r.error.find("The disk is full"), std::string::npos) << r.error;
   EXPECT_EQ(after, before);
+#endif
 }
 
 }  // namespace

@@ -21,6 +21,15 @@
 
 namespace velmora::testing {
 
+// A file's modification time; macOS names the field differently.
+inline timespec mtime_of(const struct stat& st) {
+#ifdef __APPLE__
+  return st.st_mtimespec;
+#else
+  return st.st_mtim;
+#endif
+}
+
 inline std::string read_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("cannot read " + path);
