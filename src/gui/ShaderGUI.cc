@@ -3,56 +3,25 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
+
+#include "gui/folderListing.h"
+#include "gui/listBoxes.h"
 
 #include "gui/wrapText.h"
 #include "shader/displayText.h"
 #include "shader/shaderTemplates.h"
-#include "shader/imageLister.h"
+#include "shader/folderPath.h"
 #include "shader/shaderWriter.h"
 
 namespace velmora::gui {
 namespace {
 
-constexpr const char* inbox_var = "::velmora::inbox_items";
-constexpr const char* outbox_var = "::velmora::outbox_items";
 constexpr const char* browse_cmd = "::velmora::browse";
-
-// A list entry for a file name: the name itself when it is plain ASCII,
-// otherwise its readable form.
-Tcl_Obj* entry_obj(const std::string& name) {
-  if (is_plain_ascii(name)) {
-    return Tcl_NewStringObj(name.data(), static_cast<tcl_size>(name.size()));
-  }
-  return new_utf8_obj(display_text(name));
-}
-
-// Shows `names` in the list box behind `var` in one step, nothing selected.
-void show_list(TkWindow& window, std::string_view key, const char* var,
-               const std::vector<std::string>& names) {
-  std::vector<Tcl_Obj*> items;
-  items.reserve(names.size());
-  for (const std::string& name : names) items.push_back(entry_obj(name));
-  window.set_var(var, Obj(Tcl_NewListObj(static_cast<tcl_size>(items.size()), items.data())));
-  window.call({window.path(key), "selection", "clear", "0", "end"});
-}
-
-// The selected indices of list box `key`, top to bottom, below `size`.
-std::vector<std::size_t> selected_indices(TkWindow& window, std::string_view key,
-                                          std::size_t size) {
-  Obj selection = window.call({window.path(key), "curselection"});
-  std::vector<std::size_t> indices;
-  for (Tcl_Obj* item : selection.elements()) {
-    int index = -1;
-    if (Tcl_GetIntFromObj(nullptr, item, &index) == TCL_OK && index >= 0 &&
-        static_cast<std::size_t>(index) < size) {
-      indices.push_back(static_cast<std::size_t>(index));
-    }
-  }
-  std::sort(indices.begin(), indices.end());
-  return indices;
-}
+constexpr const char* double_click_cmd = "::velmora::double_click";
 
 void set_output_look(TkWindow& window, std::string_view text, std::string_view background,
                      std::string_view font) {
@@ -60,21 +29,11 @@ void set_output_look(TkWindow& window, std::string_view text, std::string_view b
                "-font", font});
 }
 
-void on_folder(TkWindow& window, LoopState& state, const Event& event) {
-  if (event.folder.empty()) return;
-  state.inboxFiles = find_image_files(event.folder);
-  state.listedFolder = event.folder;
-  state.selected.clear();
-  show_list(window, key_inbox, inbox_var, state.inboxFiles);
-  window.call({window.path(key_inbox), "yview", "moveto", "0"});  // a new folder starts at its top
-  show_list(window, key_outbox, outbox_var, state.selected);
-}
-
 void add_to_selection(TkWindow& window, LoopState& state, const std::vector<std::size_t>& picked) {
   std::size_t room = max_images - std::min(max_images, state.selected.size());
   std::size_t k = std::min(picked.size(), room);
   for (std::size_t i = 0; i < k; ++i) state.selected.push_back(state.inboxFiles[picked[i]]);
-  if (k > 0) show_list(window, key_outbox, outbox_var, state.selected);
+  if (k > 0) show_list(window, key_outbox, state.selected);
   window.call({window.path(key_inbox), "selection", "clear", "0", "end"});
 }
 
@@ -86,7 +45,7 @@ void remove_from_selection(TkWindow& window, LoopState& state,
     auto it = std::find(state.selected.begin(), state.selected.end(), name);
     if (it != state.selected.end()) state.selected.erase(it);
   }
-  show_list(window, key_outbox, outbox_var, state.selected);
+  show_list(window, key_outbox, state.selected);
 }
 
 // The Generate button's label is the one record of a shader just written.
@@ -100,7 +59,8 @@ void on_generate(TkWindow& window, LoopState& state, const Event& event) {
   if (is_done(window)) return;
   // After the field was emptied, the names still come from the folder that was
   // listed; "/" + name would point nowhere.
-  const std::string& folder = state.listedFolder.empty() ? event.folder : state.listedFolder;
+  const std::string folder =
+      state.listedFolder.empty() ? resolve_folder_text(event.folder) : state.listedFolder;
   ShaderResult result = create_shader(event.shader, state.selected, folder);
   if (!result.ok()) {
     show_error(window, result.error);
@@ -114,14 +74,14 @@ void on_reset(TkWindow& window, LoopState& state) {
   if (!is_done(window)) return;
   window.call({window.path(key_go), "configure", "-text", label_generate, "-state", "normal"});
   state.selected.clear();
-  show_list(window, key_outbox, outbox_var, state.selected);
+  show_list(window, key_outbox, state.selected);
   window.set_var(shader_var, Obj(""));
   set_output_look(window, dark_blue_3.text, dark_blue_3.background, output_font);
 }
 
 void set_look(TkWindow& window) {
   const Theme& t = dark_blue_3;
-  window.call({"tk", "scaling", Obj(Tcl_NewDoubleObj(tk_scaling))});
+  window.call({"tk", "scaling", Obj::real(tk_scaling)});
   const std::vector<std::pair<const char*, std::string_view>> options = {
       {"*Font", default_font},
       {"*Background", t.background},
@@ -193,10 +153,11 @@ void build_window(TkWindow& window) {
   grid(".sep1", 3, 0, "ew");
 
   w({"frame", ".lists"});
-  w({"label", ".lists.inlabel", "-text", "Available Images"});
+  window.add_element(key_inbox_caption, ".lists.inlabel");
+  w({"label", ".lists.inlabel", "-text", inbox_caption});
   window.add_element(key_inbox, ".lists.inbox");
   w({"listbox", ".lists.inbox", "-width", "35", "-height", "11", "-selectmode", "multiple",
-     "-exportselection", "0", "-activestyle", "none", "-listvariable", inbox_var, "-yscrollcommand",
+     "-exportselection", "0", "-activestyle", "none", "-yscrollcommand",
      Obj::list({".lists.inscroll", "set"})});
   w({"scrollbar", ".lists.inscroll", "-orient", "vertical", "-command",
      Obj::list({".lists.inbox", "yview"})});
@@ -204,7 +165,7 @@ void build_window(TkWindow& window) {
   w({"label", ".lists.outlabel", "-text", "Selected Images (max 11)"});
   window.add_element(key_outbox, ".lists.outbox");
   w({"listbox", ".lists.outbox", "-width", "35", "-height", "11", "-selectmode", "multiple",
-     "-exportselection", "0", "-activestyle", "none", "-listvariable", outbox_var});
+     "-exportselection", "0", "-activestyle", "none"});
   w({"frame", ".lists.edit"});
   button(key_remove, ".lists.edit.remove", "Remove");
   button(key_clear, ".lists.edit.clear", "Remove All");
@@ -252,10 +213,10 @@ void build_window(TkWindow& window) {
   window.set_var(shader_var, Obj(""));
   window.raise_on_write(folder_var, key_folder);
 
-  window.define_command(browse_cmd, [&window](const std::vector<Tcl_Obj*>&) {
+  window.define_command(browse_cmd, [&window](const std::vector<Obj>&) {
     std::vector<Obj> words = {"tk_chooseDirectory", "-parent",    ".", "-title",
                               "Select Folder",      "-mustexist", "1"};
-    std::string current = window.get_var(folder_var);
+    std::string current = resolve_folder_text(window.get_var(folder_var));
     struct stat st;
     if (!current.empty() && ::stat(current.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
       words.insert(words.end(), {"-initialdir", current});
@@ -274,16 +235,23 @@ void build_window(TkWindow& window) {
   w({"bind", "all", "<Command-q>", window.event_command(key_quit)});
 #endif
   w({"bind", "all", "<Control-q>", window.event_command(key_quit)});
+  window.define_command(double_click_cmd, [&window](const std::vector<Obj>& args) {
+    if (args.size() != 3) throw TclError("usage: double_click key widget y");
+    std::optional<long> y = args[2].as_integer();
+    int index = y ? entry_at(window, args[1].str(), *y) : -1;
+    if (index >= 0) window.raise(args[0].str(), index);
+    return Obj();
+  });
   w({"bind", ".lists.inbox", "<Double-Button-1>",
-     window.event_command(key_inbox_double).str() + " [%W nearest %y]"});
+     Obj::list({double_click_cmd, key_inbox_double, "%W", "%y"})});
   w({"bind", ".lists.outbox", "<Double-Button-1>",
-     window.event_command(key_outbox_double).str() + " [%W nearest %y]"});
+     Obj::list({double_click_cmd, key_outbox_double, "%W", "%y"})});
 #ifdef __APPLE__
   // The application menu's About, Help and Quit items.
   for (const auto& [command, key] :
        {std::pair{"::tk::mac::standardAboutPanel", key_about},
         std::pair{"::tk::mac::ShowHelp", key_help}, std::pair{"::tk::mac::Quit", key_quit}}) {
-    window.define_command(command, [&window, key = key](const std::vector<Tcl_Obj*>&) {
+    window.define_command(command, [&window, key = key](const std::vector<Obj>&) {
       window.raise(key);
       return Obj();
     });
@@ -300,6 +268,12 @@ bool handle_event(TkWindow& window, LoopState& state, const Event& event) {
   try {
     if (key == key_folder) {
       on_folder(window, state, event);
+    } else if (key == key_listed) {
+      on_listed(window, state, event.index);
+    } else if (key == key_listing_tick) {
+      on_listing_tick(window, state, event.index);
+    } else if (key == key_fill) {
+      on_fill(window, state, event.index);
     } else if (key == key_move) {
       add_to_selection(window, state, selected_indices(window, key_inbox, state.inboxFiles.size()));
     } else if (key == key_inbox_double) {
@@ -315,7 +289,7 @@ bool handle_event(TkWindow& window, LoopState& state, const Event& event) {
       }
     } else if (key == key_clear) {
       state.selected.clear();
-      show_list(window, key_outbox, outbox_var, state.selected);
+      show_list(window, key_outbox, state.selected);
     } else if (key == key_go) {
       on_generate(window, state, event);
     } else if (key == key_reset) {
@@ -367,6 +341,8 @@ std::unique_ptr<TkWindow> start_shader_gui(std::string& error) {
 }
 
 int run_shader_gui() {
+  // A file-size limit must fail the write (EFBIG), not kill the program.
+  std::signal(SIGXFSZ, SIG_IGN);
   std::string error;
   std::unique_ptr<TkWindow> window = start_shader_gui(error);
   if (window == nullptr) {
@@ -377,6 +353,12 @@ int run_shader_gui() {
   while (handle_event(*window, state, window->read())) {
   }
   window->close();
+  // A worker stuck in a dead network share must not hold up quitting; the
+  // process ends, and the thread with it.
+  if (!window->stop_background(std::chrono::milliseconds(200))) {
+    std::fflush(nullptr);
+    std::_Exit(0);
+  }
   return 0;
 }
 

@@ -1,9 +1,10 @@
 // The Velmora window: its look, its layout, the loop and the handlers of
 // every event.
 //
-// Handlers run on the loop's thread, one event at a time, to the end. The
-// selected list's entries, kept here as bytes, are exactly what Generate
-// writes; the list boxes show a readable form of the same names.
+// Handlers run on the loop's thread, one event at a time, to the end; the
+// folder is listed on a worker (see folderListing.h). The selected list's
+// entries, kept here as bytes, are exactly what Generate writes; the list
+// boxes show a readable form of the same names.
 #ifndef VELMORA_GUI_SHADERGUI_H_
 #define VELMORA_GUI_SHADERGUI_H_
 
@@ -22,6 +23,7 @@ inline constexpr std::string_view app_name = "Velmora";
 inline constexpr std::string_view key_folder = "-FOLDER-";
 inline constexpr std::string_view key_browse = "-BROWSE-";
 inline constexpr std::string_view key_inbox = "-INBOX-";
+inline constexpr std::string_view key_inbox_caption = "-INBOX-CAPTION-";
 inline constexpr std::string_view key_move = "-MOVE2RIGHT-";
 inline constexpr std::string_view key_outbox = "-OUTBOX-";
 inline constexpr std::string_view key_remove = "-REMOVE-";
@@ -99,14 +101,24 @@ inline constexpr PopupSettings about_popup = {"About", about_text, 80, 40'000};
 // Failures stay until the user closes them.
 inline constexpr PopupSettings error_popup = {"Velmora", "", 80, 0};
 
+struct FolderListing;
+
 // State of the loop between events.
 struct LoopState {
-  // The folder's current listing, as the bytes the directory gave.
+  // The folder's current listing, as the bytes the directory gave; empty
+  // while a listing runs.
   std::vector<std::string> inboxFiles;
-  // The folder text that produced inboxFiles; Generate builds paths from it.
+  // The folder that produced inboxFiles, made absolute from the folder
+  // text; Generate builds paths from it.
   std::string listedFolder;
   // The selected list's entries, in channel order.
   std::vector<std::string> selected;
+  // The listing under way, if any, and how many of inboxFiles the available
+  // list shows so far (it is filled in slices).
+  std::shared_ptr<FolderListing> listing;
+  std::size_t shown_count = 0;
+  // Counts folder events; results of older ones are dropped.
+  int generation = 0;
 };
 
 // Sets the look and builds every element of the window, then maps it.
@@ -132,7 +144,10 @@ void show_error(TkWindow& window, std::string_view message);
 // Returns nullptr and sets `error` when the window cannot be made.
 std::unique_ptr<TkWindow> start_shader_gui(std::string& error);
 
-// The whole program: window, loop, and an exit status for main().
+// The whole program: window, loop, and an exit status for main(). Ignores
+// SIGXFSZ, so that a file-size limit fails a write with a message instead of
+// killing the program. Quitting never waits for a worker stuck in a slow
+// file system.
 int run_shader_gui();
 
 }  // namespace velmora::gui

@@ -179,14 +179,14 @@ TEST_F(Gui, BrowseFillsTheFolderFieldFromTheRealChooser) {
   // While the chooser waits for the user, type the other folder into its
   // entry and press OK: once to go there, once to choose it.
   const std::string dialog = ".__tk_choosedir";
-  w().define_command("::test::choose", [&](const std::vector<Tcl_Obj*>&) {
+  w().define_command("::test::choose", [&](const std::vector<Obj>&) {
     w().call({dialog + ".contents.f2.ent", "delete", "0", "end"});
     w().call({dialog + ".contents.f2.ent", "insert", "0", chosen});
     w().call({dialog + ".contents.f2.ok", "invoke"});
     w().call({dialog + ".contents.f2.ok", "invoke"});
     return Obj();
   });
-  w().define_command("::test::give_up", [&](const std::vector<Tcl_Obj*>&) {
+  w().define_command("::test::give_up", [&](const std::vector<Obj>&) {
     if (w().call({"winfo", "exists", dialog}).str() == "1") {
       w().call({dialog + ".contents.f2.cancel", "invoke"});
     }

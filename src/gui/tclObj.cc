@@ -62,4 +62,18 @@ std::vector<Tcl_Obj*> Obj::elements() const {
   return std::vector<Tcl_Obj*>(items, items + count);
 }
 
+std::vector<Obj> Obj::items() const {
+  std::vector<Obj> out;
+  for (Tcl_Obj* item : elements()) out.emplace_back(item);
+  return out;
+}
+
+std::optional<long> Obj::as_integer() const {
+  Tcl_WideInt value = 0;
+  if (obj_ == nullptr || Tcl_GetWideIntFromObj(nullptr, obj_, &value) != TCL_OK) {
+    return std::nullopt;
+  }
+  return static_cast<long>(value);
+}
+
 }  // namespace velmora::gui

@@ -8,6 +8,7 @@
 
 #include <tcl.h>
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -51,6 +52,7 @@ class Obj {
   }
 
   static Obj integer(long value) { return Obj(Tcl_NewWideIntObj(value)); }
+  static Obj real(double value) { return Obj(Tcl_NewDoubleObj(value)); }
   static Obj list(const std::vector<Obj>& items);
 
   Tcl_Obj* get() const { return obj_; }
@@ -59,6 +61,10 @@ class Obj {
   // The value's list elements (borrowed, valid while this Obj lives); empty
   // when the value is not a list.
   std::vector<Tcl_Obj*> elements() const;
+  // The same elements, each holding its own reference.
+  std::vector<Obj> items() const;
+  // The value as an integer, if it is one.
+  std::optional<long> as_integer() const;
 
  private:
   Tcl_Obj* obj_ = nullptr;

@@ -2,6 +2,8 @@
 
 #include <tk.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 
@@ -27,9 +29,20 @@ int guarded(Tcl_Interp* interp, Body&& body) noexcept {
   return TCL_ERROR;
 }
 
-std::vector<Tcl_Obj*> words_of(int objc, Tcl_Obj* const objv[]) {
-  return std::vector<Tcl_Obj*>(objv + 1, objv + objc);
+std::vector<Obj> words_of(int objc, Tcl_Obj* const objv[]) {
+  std::vector<Obj> words;
+  words.reserve(objc > 0 ? static_cast<std::size_t>(objc - 1) : 0);
+  for (int i = 1; i < objc; ++i) words.emplace_back(objv[i]);
+  return words;
 }
+
+// What a worker thread queues for the window's thread when its work ends.
+// Tcl frees the event itself; the job reference is ours to drop.
+struct JobEvent {
+  Tcl_Event header;
+  TkWindow* window;
+  std::shared_ptr<BackgroundJob>* job;
+};
 
 }  // namespace
 
@@ -44,33 +57,47 @@ std::unique_ptr<TkWindow> TkWindow::create(std::string& error) {
     Tcl_DeleteInterp(interp);
     return nullptr;
   }
-  return std::unique_ptr<TkWindow>(new TkWindow(interp));
+  TkWindow* made = nullptr;
+  try {
+    made = new TkWindow(interp);
+  } catch (const std::exception& e) {
+    error = e.what();
+  } catch (...) {
+    error = "the window could not be set up";
+  }
+  if (made == nullptr) {
+    // The half-made window's destructor did not run: its commands and Tk's
+    // main window go with the interpreter.
+    Tcl_DeleteInterp(interp);
+    return nullptr;
+  }
+  return std::unique_ptr<TkWindow>(made);
 }
 
-TkWindow::TkWindow(Tcl_Interp* interp) : interp_(interp) {
+TkWindow::TkWindow(Tcl_Interp* interp) : interp_(interp), loop_thread_(Tcl_GetCurrentThread()) {
   Tcl_DeleteCommand(interp_, "exit");
   call({"namespace", "eval", "::velmora", ""});
   call({"wm", "withdraw", "."});
 
-  define_command(event_cmd, [this](const std::vector<Tcl_Obj*>& args) {
+  define_command(event_cmd, [this](const std::vector<Obj>& args) {
     if (args.empty() || args.size() > 2) throw TclError("usage: event key ?index?");
-    int index = -1;
-    if (args.size() == 2 && Tcl_GetIntFromObj(interp_, args[1], &index) != TCL_OK) {
-      throw TclError(utf8_of(Tcl_GetObjResult(interp_)));
+    std::optional<long> index = args.size() == 2 ? args[1].as_integer() : -1;
+    if (!index || *index < -1 || *index > INT32_MAX) {
+      throw TclError("expected an index but got \"" + args[1].str() + "\"");
     }
-    raise(utf8_of(args[0]), index);
+    raise(args[0].str(), static_cast<int>(*index));
     return Obj();
   });
-  define_command(bgerror_cmd, [this](const std::vector<Tcl_Obj*>& args) {
-    std::string message = args.empty() ? "" : utf8_of(args[0]);
+  define_command(bgerror_cmd, [this](const std::vector<Obj>& args) {
+    std::string message = args.empty() ? "" : args[0].str();
     background_errors_.push_back(message);
     std::fprintf(stderr, "velmora: internal error: %s\n", message.c_str());
     return Obj();
   });
   call({"interp", "bgerror", "", bgerror_cmd});
-  define_command(popup_closed_cmd, [this](const std::vector<Tcl_Obj*>& args) {
+  define_command(popup_closed_cmd, [this](const std::vector<Obj>& args) {
     // <Destroy> reaches the toplevel's binding for every child too.
-    auto it = args.empty() ? popup_timers_.end() : popup_timers_.find(utf8_of(args[0]));
+    auto it = args.empty() ? popup_timers_.end() : popup_timers_.find(args[0].str());
     if (it != popup_timers_.end()) {
       if (it->second.get() != nullptr) try_call({"after", "cancel", it->second});
       popup_timers_.erase(it);
@@ -82,6 +109,9 @@ TkWindow::TkWindow(Tcl_Interp* interp) : interp_(interp) {
 
 TkWindow::~TkWindow() {
   close();
+  stop_background(std::chrono::milliseconds::max());
+  // Ends of jobs still queued would find no window.
+  Tcl_DeleteEvents(is_job_event_of, this);
   Tcl_DeleteInterp(interp_);
 }
 
@@ -115,17 +145,20 @@ const std::string& TkWindow::path(std::string_view key) const {
 
 Obj TkWindow::event_command(std::string_view key) { return Obj::list({event_cmd, key}); }
 
+Obj TkWindow::event_command(std::string_view key, int index) {
+  return Obj::list({event_cmd, key, Obj::integer(index)});
+}
+
 void TkWindow::raise(std::string_view key, int index) {
   queue_.push_back(Event{std::string(key), "", "", index});
 }
 
-void TkWindow::define_command(const std::string& name,
-                              std::function<Obj(const std::vector<Tcl_Obj*>&)> fn) {
+void TkWindow::define_command(const std::string& name, Command fn) {
   auto& stored = commands_[name] = std::move(fn);
   Tcl_CreateObjCommand(
       interp_, name.c_str(),
       [](void* data, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) -> int {
-        auto& fn = *static_cast<std::function<Obj(const std::vector<Tcl_Obj*>&)>*>(data);
+        auto& fn = *static_cast<Command*>(data);
         return guarded(interp, [&] {
           Obj result = fn(words_of(objc, objv));
           if (result.get() != nullptr) Tcl_SetObjResult(interp, result.get());
@@ -202,6 +235,18 @@ void TkWindow::close() {
 std::string TkWindow::popup(std::string_view title, std::string_view text, long close_after_ms) {
   std::string top = ".popup" + std::to_string(++popups_made_);
   call({"toplevel", top, "-borderwidth", "2", "-relief", "ridge"});
+  try {
+    build_popup(top, title, text, close_after_ms);
+  } catch (...) {
+    // No pop-up without its Close button: all of it goes.
+    try_call({"destroy", top});
+    throw;
+  }
+  return top;
+}
+
+void TkWindow::build_popup(const std::string& top, std::string_view title, std::string_view text,
+                           long close_after_ms) {
   call({"wm", "title", top, title});
   call({"wm", "transient", top, "."});
   call({"label", top + ".text", "-text", text, "-justify", "left", "-anchor", "nw"});
@@ -219,9 +264,103 @@ std::string TkWindow::popup(std::string_view title, std::string_view text, long 
   Obj timer;
   if (close_after_ms > 0) timer = call({"after", Obj::integer(close_after_ms), close_script});
   popup_timers_[top] = timer;
-  call({"bind", top, "<Destroy>", std::string(popup_closed_cmd) + " %W"});
+  call({"bind", top, "<Destroy>", Obj::list({popup_closed_cmd, "%W"})});
   call({"focus", top + ".close"});
-  return top;
+}
+
+bool BackgroundJob::wait_for(std::chrono::milliseconds timeout) {
+  std::unique_lock lock(mutex_);
+  if (timeout == std::chrono::milliseconds::max()) {
+    ended_.wait(lock, [this] { return finished_; });
+    return true;
+  }
+  return ended_.wait_for(lock, timeout, [this] { return finished_; });
+}
+
+bool BackgroundJob::finished() {
+  std::lock_guard lock(mutex_);
+  return finished_;
+}
+
+void BackgroundJob::mark_finished() {
+  {
+    std::lock_guard lock(mutex_);
+    finished_ = true;
+  }
+  ended_.notify_all();
+}
+
+std::shared_ptr<BackgroundJob> TkWindow::run_in_background(Work work, std::string_view key,
+                                                           int index) {
+  // Threads whose work has ended are joined here, so that they never pile up.
+  std::erase_if(workers_, [](Worker& w) {
+    if (!w.job->finished()) return false;
+    w.thread.join();
+    return true;
+  });
+  auto job = std::make_shared<BackgroundJob>();
+  job->key_ = key;
+  job->index_ = index;
+  std::thread thread([this, job, work = std::move(work), loop = loop_thread_]() noexcept {
+    try {
+      work(job->cancelled_);
+    } catch (...) {
+    }
+    job->mark_finished();
+    if (!job->cancelled()) {
+      auto* event = static_cast<JobEvent*>(static_cast<void*>(Tcl_Alloc(sizeof(JobEvent))));
+      event->header.proc = job_ended;
+      event->header.nextPtr = nullptr;
+      event->window = this;
+      event->job = new std::shared_ptr<BackgroundJob>(job);
+      Tcl_ThreadQueueEvent(loop, &event->header, TCL_QUEUE_TAIL);
+      Tcl_ThreadAlert(loop);
+    }
+    // Frees what Tcl keeps for this thread (its allocator cache).
+    Tcl_FinalizeThread();
+  });
+  workers_.push_back(Worker{job, std::move(thread)});
+  return job;
+}
+
+bool TkWindow::stop_background(std::chrono::milliseconds grace) {
+  for (Worker& w : workers_) w.job->cancel();
+  auto deadline = std::chrono::steady_clock::now() + grace;
+  bool all_ended = true;
+  for (Worker& w : workers_) {
+    if (grace == std::chrono::milliseconds::max()) {
+      w.job->wait_for(grace);
+    } else {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
+      if (!w.job->wait_for(std::max(left, std::chrono::milliseconds(0)))) all_ended = false;
+    }
+  }
+  if (!all_ended) return false;
+  for (Worker& w : workers_) w.thread.join();
+  workers_.clear();
+  return true;
+}
+
+int TkWindow::job_ended(Tcl_Event* event, int) {
+  auto* ended = reinterpret_cast<JobEvent*>(event);
+  std::shared_ptr<BackgroundJob>* job = ended->job;
+  if (!(*job)->cancelled()) {
+    try {
+      ended->window->raise((*job)->key_, (*job)->index_);
+    } catch (...) {
+    }
+  }
+  delete job;
+  return 1;
+}
+
+int TkWindow::is_job_event_of(Tcl_Event* event, void* window) {
+  if (event->proc != job_ended) return 0;
+  auto* ended = reinterpret_cast<JobEvent*>(event);
+  if (ended->window != window) return 0;
+  delete ended->job;
+  return 1;
 }
 
 }  // namespace velmora::gui

@@ -6,18 +6,27 @@
 // becomes a Tcl error. Values are passed to Tcl as objects (call()), never
 // spliced into script text. Tcl's "exit" is removed, so no script can end the
 // process behind the loop's back.
+//
+// Tcl and Tk are used on the thread that created the window only. Work that
+// may take long runs with run_in_background on a thread of its own, touches
+// no Tcl, and reports its end as an event through Tcl's thread event queue.
 #ifndef VELMORA_GUI_TKWINDOW_H_
 #define VELMORA_GUI_TKWINDOW_H_
 
 #include <tcl.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "gui/tclObj.h"
@@ -34,11 +43,37 @@ struct Event {
   int index = -1;      // the list entry a double-click landed on, or -1
 };
 
+// One piece of work started by TkWindow::run_in_background. Its methods are
+// safe from any thread.
+class BackgroundJob {
+ public:
+  // Asks the work to stop (it sees its flag turn true) and drops its end
+  // event if that has not been handled yet.
+  void cancel() { cancelled_.store(true); }
+  bool cancelled() const { return cancelled_.load(); }
+  // Waits up to `timeout` for the work to return; true once it has. What the
+  // work wrote before returning is then visible to the caller.
+  bool wait_for(std::chrono::milliseconds timeout);
+  bool finished();
+
+ private:
+  friend class TkWindow;
+  void mark_finished();
+
+  std::atomic<bool> cancelled_{false};
+  std::mutex mutex_;
+  std::condition_variable ended_;
+  bool finished_ = false;
+  std::string key_;
+  int index_ = -1;
+};
+
 class TkWindow {
  public:
   // Creates the interpreter and Tk's main window "." (withdrawn until
-  // show()). Returns nullptr and sets `error` when Tk cannot start, for
-  // instance without a display.
+  // "wm deiconify"). Returns nullptr and sets `error` when Tk cannot start,
+  // for instance without a display, or when setting it up fails; never
+  // throws.
   static std::unique_ptr<TkWindow> create(std::string& error);
   ~TkWindow();
   TkWindow(const TkWindow&) = delete;
@@ -60,11 +95,25 @@ class TkWindow {
   // A command (as a list object) that queues the event `key` when run. One
   // more word, an integer, becomes the event's index.
   Obj event_command(std::string_view key);
+  // A command that queues `key` with `index`.
+  Obj event_command(std::string_view key, int index);
   // Queues `key` as if its element had raised it.
   void raise(std::string_view key, int index = -1);
-  // Defines Tcl command `name` to run `fn` with its argument words.
-  void define_command(const std::string& name,
-                      std::function<Obj(const std::vector<Tcl_Obj*>& args)> fn);
+  // Defines Tcl command `name` to run `fn` with its argument words. What `fn`
+  // throws becomes the command's Tcl error.
+  using Command = std::function<Obj(const std::vector<Obj>& args)>;
+  void define_command(const std::string& name, Command fn);
+
+  // Runs `work` on a new thread. `work` must not touch Tcl or Tk; it is
+  // passed the job's cancel flag, which it should check often. When it
+  // returns, and unless the job was cancelled, event `key` (with `index`) is
+  // queued on the window's thread. An exception from `work` is swallowed.
+  using Work = std::function<void(const std::atomic<bool>& cancelled)>;
+  std::shared_ptr<BackgroundJob> run_in_background(Work work, std::string_view key,
+                                                   int index = -1);
+  // Cancels every job and waits up to `grace` for their threads to end.
+  // Returns true when none is left running (all are then joined).
+  bool stop_background(std::chrono::milliseconds grace);
 
   // Binds the two text fields whose texts every event carries.
   void set_field_variables(std::string folder_var, std::string shader_var);
@@ -90,6 +139,7 @@ class TkWindow {
   // with a Close button; Escape closes it too. When `close_after_ms` is above
   // zero it closes itself after that long, through Tcl's own timer; closing it
   // earlier cancels that timer. Returns the toplevel's path; never blocks.
+  // Throws TclError when it cannot be made, and then leaves no part of it.
   std::string popup(std::string_view title, std::string_view text, long close_after_ms);
 
   // Messages of Tcl errors that reached the background-error handler.
@@ -98,11 +148,15 @@ class TkWindow {
  private:
   explicit TkWindow(Tcl_Interp* interp);
   Event make_event(std::string key, int index) const;
+  void build_popup(const std::string& top, std::string_view title, std::string_view text,
+                   long close_after_ms);
+  static int job_ended(Tcl_Event* event, int flags);
+  static int is_job_event_of(Tcl_Event* event, void* window);
 
   Tcl_Interp* interp_;
   std::deque<Event> queue_;
   std::map<std::string, std::string, std::less<>> elements_;
-  std::map<std::string, std::function<Obj(const std::vector<Tcl_Obj*>&)>> commands_;
+  std::map<std::string, Command> commands_;
   struct Watch {
     TkWindow* window;
     std::string key;
@@ -112,6 +166,12 @@ class TkWindow {
   int popups_made_ = 0;
   std::string folder_var_, shader_var_;
   std::vector<std::string> background_errors_;
+  Tcl_ThreadId loop_thread_;
+  struct Worker {
+    std::shared_ptr<BackgroundJob> job;
+    std::thread thread;
+  };
+  std::vector<Worker> workers_;
 };
 
 }  // namespace velmora::gui

@@ -43,7 +43,7 @@ TEST_F(TkWindowTest, TextSurvivesTheTripThroughTcl) {
 
 TEST_F(TkWindowTest, ExitIsGoneAndFailuresStayInsideTcl) {
   EXPECT_THROW(window_->call({"exit", "0"}), TclError);
-  window_->define_command("::throws", [](const std::vector<Tcl_Obj*>&) -> Obj {
+  window_->define_command("::throws", [](const std::vector<Obj>&) -> Obj {
     throw std::runtime_error("thrown in C++");
   });
   try {

@@ -1,0 +1,106 @@
+#include "gui/folderListing.h"
+
+#include "gui/listBoxes.h"
+#include "shader/folderPath.h"
+#include "shader/imageLister.h"
+
+namespace velmora::gui {
+namespace {
+
+std::string with_thousands(std::size_t n) {
+  std::string digits = std::to_string(n);
+  std::string out;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return out;
+}
+
+void set_caption(TkWindow& window, std::string_view text) {
+  window.call({window.path(key_inbox_caption), "configure", "-text", text});
+}
+
+void schedule(TkWindow& window, long ms, std::string_view key, int generation) {
+  window.call({"after", Obj::integer(ms), window.event_command(key, generation)});
+}
+
+// Adds the next slice of the listing to the available list, and schedules
+// the rest. The pause of one millisecond lets Tk redraw between slices.
+void fill_slice_of(TkWindow& window, LoopState& state) {
+  state.shown_count =
+      append_to_list(window, key_inbox, state.inboxFiles, state.shown_count, fill_slice);
+  if (state.shown_count < state.inboxFiles.size()) {
+    schedule(window, 1, key_fill, state.generation);
+  }
+}
+
+void show_listing(TkWindow& window, LoopState& state) {
+  state.inboxFiles = std::move(state.listing->files);
+  state.listing.reset();
+  set_caption(window, inbox_caption);
+  fill_slice_of(window, state);
+  window.call({window.path(key_inbox), "yview", "moveto", "0"});  // a new folder starts at its top
+}
+
+}  // namespace
+
+std::string listing_caption(std::size_t entries_read) {
+  return std::string(inbox_caption) + " (listing\u2026 " + with_thousands(entries_read) +
+         (entries_read == 1 ? " entry)" : " entries)");
+}
+
+void on_folder(TkWindow& window, LoopState& state, const Event& event) {
+  if (event.folder.empty()) return;
+  if (state.listing) state.listing->job->cancel();
+  state.listing.reset();
+  ++state.generation;
+  state.inboxFiles.clear();
+  state.shown_count = 0;
+  state.listedFolder = resolve_folder_text(event.folder);
+  state.selected.clear();
+  clear_list(window, key_inbox);
+  show_list(window, key_outbox, state.selected);
+
+  auto listing = std::make_shared<FolderListing>();
+  listing->generation = state.generation;
+  listing->folder = state.listedFolder;
+  listing->job = window.run_in_background(
+      [listing](const std::atomic<bool>& cancelled) {
+        listing->files = find_image_files(listing->folder, &cancelled, &listing->entries_read);
+      },
+      key_listed, state.generation);
+  state.listing = listing;
+  if (listing->job->wait_for(listing_budget)) {
+    listing->job->cancel();  // shown here; its end event is not needed
+    show_listing(window, state);
+    return;
+  }
+  set_caption(window, listing_caption(listing->entries_read.load()));
+  schedule(window, listing_tick_ms, key_listing_tick, state.generation);
+}
+
+void on_listed(TkWindow& window, LoopState& state, int generation) {
+  if (!state.listing || generation != state.generation) return;
+  // The end event follows the job's end, but waiting is what makes the
+  // worker's writes visible here.
+  if (!state.listing->job->wait_for(std::chrono::milliseconds(0))) return;
+  show_listing(window, state);
+}
+
+void on_listing_tick(TkWindow& window, LoopState& state, int generation) {
+  if (!state.listing || generation != state.generation) return;
+  set_caption(window, listing_caption(state.listing->entries_read.load()));
+  schedule(window, listing_tick_ms, key_listing_tick, generation);
+}
+
+void on_fill(TkWindow& window, LoopState& state, int generation) {
+  if (state.listing || generation != state.generation) return;
+  if (state.shown_count < state.inboxFiles.size()) fill_slice_of(window, state);
+}
+
+bool listing_busy(const LoopState& state) {
+  return state.listing != nullptr || state.shown_count < state.inboxFiles.size();
+}
+
+}  // namespace velmora::gui

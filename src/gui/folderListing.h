@@ -1,0 +1,59 @@
+// The folder event: listing the folder off the loop's thread and showing the
+// result in slices, so that neither a slow share nor a million entries ever
+// freezes the window.
+//
+// A folder event starts a listing on a worker and waits a short budget for
+// it; a local folder is nearly always done by then and is shown before the
+// handler returns. A longer listing reports its progress in the caption and
+// ends in a key_listed event. Each folder event supersedes the one before:
+// the older listing is cancelled and its result never shown.
+#ifndef VELMORA_GUI_FOLDERLISTING_H_
+#define VELMORA_GUI_FOLDERLISTING_H_
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "gui/ShaderGUI.h"
+
+namespace velmora::gui {
+
+// Internal events; each carries the listing's generation as its index.
+inline constexpr std::string_view key_listed = "-LISTED-";
+inline constexpr std::string_view key_listing_tick = "-LISTING-TICK-";
+inline constexpr std::string_view key_fill = "-FILL-";
+
+inline constexpr std::chrono::milliseconds listing_budget{30};
+// The longest the loop spends adding entries before it handles events again.
+inline constexpr std::chrono::milliseconds fill_slice{12};
+inline constexpr long listing_tick_ms = 200;
+
+inline constexpr std::string_view inbox_caption = "Available Images";
+// "Available Images (listing… 250,000 entries)"
+std::string listing_caption(std::size_t entries_read);
+
+// One listing under way. The worker writes `files` and `entries_read`; the
+// loop reads `files` only once the job has finished.
+struct FolderListing {
+  int generation = 0;
+  std::string folder;
+  std::vector<std::string> files;
+  std::atomic<std::size_t> entries_read{0};
+  std::shared_ptr<BackgroundJob> job;
+};
+
+// The handlers of the folder event and of the internal events above.
+void on_folder(TkWindow& window, LoopState& state, const Event& event);
+void on_listed(TkWindow& window, LoopState& state, int generation);
+void on_listing_tick(TkWindow& window, LoopState& state, int generation);
+void on_fill(TkWindow& window, LoopState& state, int generation);
+
+// True while a listing runs or its result is still being added to the list.
+bool listing_busy(const LoopState& state);
+
+}  // namespace velmora::gui
+
+#endif  // VELMORA_GUI_FOLDERLISTING_H_

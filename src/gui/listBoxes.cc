@@ -1,0 +1,81 @@
+#include "gui/listBoxes.h"
+
+#include <algorithm>
+
+#include "shader/displayText.h"
+
+namespace velmora::gui {
+namespace {
+
+constexpr const char* empty_var = "::velmora::no_items";
+// Names handed to one "insert"; a time check between such chunks.
+constexpr std::size_t insert_chunk = 1000;
+
+}  // namespace
+
+Obj entry_obj(const std::string& name) {
+  return is_plain_ascii(name) ? Obj(name) : Obj(display_text(name));
+}
+
+void clear_list(TkWindow& window, std::string_view key) {
+  // A list box takes over the list in its -listvariable whole; the old
+  // entries are dropped without being measured one by one.
+  const std::string& path = window.path(key);
+  window.set_var(empty_var, Obj(""));
+  window.call({path, "configure", "-listvariable", empty_var});
+  window.call({path, "configure", "-listvariable", ""});
+}
+
+std::size_t append_to_list(TkWindow& window, std::string_view key,
+                           const std::vector<std::string>& names, std::size_t from,
+                           std::chrono::milliseconds budget) {
+  const auto deadline = std::chrono::steady_clock::now() + budget;
+  const std::string& path = window.path(key);
+  std::vector<Obj> words;
+  while (from < names.size()) {
+    std::size_t end = std::min(names.size(), from + insert_chunk);
+    words.assign({path, "insert", "end"});
+    for (std::size_t i = from; i < end; ++i) words.push_back(entry_obj(names[i]));
+    window.call(words);
+    from = end;
+    if (std::chrono::steady_clock::now() >= deadline) break;
+  }
+  return from;
+}
+
+void show_list(TkWindow& window, std::string_view key, const std::vector<std::string>& names) {
+  clear_list(window, key);
+  append_to_list(window, key, names, 0, std::chrono::milliseconds::max());
+  window.call({window.path(key), "selection", "clear", "0", "end"});
+}
+
+std::vector<std::size_t> selected_indices(TkWindow& window, std::string_view key,
+                                          std::size_t size) {
+  Obj selection = window.call({window.path(key), "curselection"});
+  std::vector<std::size_t> indices;
+  for (const Obj& item : selection.items()) {
+    std::optional<long> index = item.as_integer();
+    if (index && *index >= 0 && static_cast<std::size_t>(*index) < size) {
+      indices.push_back(static_cast<std::size_t>(*index));
+    }
+  }
+  std::sort(indices.begin(), indices.end());
+  return indices;
+}
+
+int entry_at(TkWindow& window, const std::string& path, long y) {
+  std::optional<long> index = window.call({path, "nearest", Obj::integer(y)}).as_integer();
+  std::optional<long> size = window.call({path, "size"}).as_integer();
+  if (!index || !size || *index < 0 || *index >= *size) return -1;
+  if (*index < *size - 1) return static_cast<int>(*index);
+  // "nearest" also gives the last entry for any point below it. Its row is
+  // the text's height, one pixel and the selection border above and below.
+  std::vector<Obj> box = window.call({path, "bbox", Obj::integer(*index)}).items();
+  std::optional<long> border = window.call({path, "cget", "-selectborderwidth"}).as_integer();
+  if (box.size() != 4 || !border) return -1;
+  std::optional<long> top = box[1].as_integer(), height = box[3].as_integer();
+  if (!top || !height || y >= *top + *height + *border + 1) return -1;
+  return static_cast<int>(*index);
+}
+
+}  // namespace velmora::gui

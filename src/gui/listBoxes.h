@@ -1,0 +1,43 @@
+// The two list boxes: showing file names in them, fast even for a million,
+// and reading back what the user picked.
+#ifndef VELMORA_GUI_LISTBOXES_H_
+#define VELMORA_GUI_LISTBOXES_H_
+
+#include <chrono>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "gui/tkWindow.h"
+
+namespace velmora::gui {
+
+// A list entry for a file name: the name itself when it is plain ASCII,
+// otherwise its readable form.
+Obj entry_obj(const std::string& name);
+
+// Empties list box `key` at once. Deleting a million entries one by one
+// would take Tk a tenth of a second.
+void clear_list(TkWindow& window, std::string_view key);
+
+// Appends names[from], names[from + 1], ... to list box `key` until all are
+// in or `budget` has passed; returns the index of the first name not added.
+std::size_t append_to_list(TkWindow& window, std::string_view key,
+                           const std::vector<std::string>& names, std::size_t from,
+                           std::chrono::milliseconds budget);
+
+// Shows exactly `names` in list box `key`, nothing selected.
+void show_list(TkWindow& window, std::string_view key, const std::vector<std::string>& names);
+
+// The selected indices of list box `key`, top to bottom, below `size`.
+std::vector<std::size_t> selected_indices(TkWindow& window, std::string_view key,
+                                          std::size_t size);
+
+// The entry of list box `path` at height `y` in its window, or -1 when no
+// entry is there (below the last one, say).
+int entry_at(TkWindow& window, const std::string& path, long y);
+
+}  // namespace velmora::gui
+
+#endif  // VELMORA_GUI_LISTBOXES_H_
