@@ -1,5 +1,6 @@
 # make run   builds Velmora and opens its window.
-# make test  builds it and runs every test (under Xvfb when there is no display).
+# make test  builds it and runs every test, the window tests on a display of
+#            their own (Xvfb); DISPLAY_TESTS=live runs them on $DISPLAY instead.
 BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || sysctl -n hw.ncpu 2>/dev/null || echo 2)
@@ -20,9 +21,11 @@ endif
 run: deps build
 	$(RUN_BIN)
 
+DISPLAY_TESTS ?= xvfb
+
 test: override CMAKE_FLAGS += -DVELMORA_TESTS_REQUIRED=ON
 test: deps-test build
-	@if [ -n "$$DISPLAY" ] || [ "$$(uname -s)" = Darwin ]; then \
+	@if [ "$(DISPLAY_TESTS)" = live ] || [ "$$(uname -s)" = Darwin ]; then \
 	  cd $(BUILD) && ctest --output-on-failure -j $(JOBS); \
 	else \
 	  xvfb-run -a -s "-screen 0 1920x1080x24" sh -c 'cd $(BUILD) && ctest --output-on-failure -j $(JOBS)'; \

@@ -292,6 +292,70 @@ TEST_F(Gui, DoubleClicksAddAndRemoveOneEntry) {
   EXPECT_TRUE(shown(key_outbox).empty());
 }
 
+TEST_F(Gui, ADoubleClickBelowTheLastEntryAddsNothing) {
+  set_folder(folder_with({"a.png", "b.png"}));
+  w().call({"update"});
+  std::vector<Obj> last = w().call({w().path(key_inbox), "bbox", "1"}).items();
+  ASSERT_EQ(last.size(), 4u);
+  const long bottom = *last[1].as_integer() + *last[3].as_integer();
+  const struct {
+    long y;
+    std::size_t added;
+  } cases[] = {
+      {*last[1].as_integer() + 1, 1},  // on the last entry
+      {bottom + 30, 0},                // in the empty space under it
+      {bottom + 120, 0},
+  };
+  for (const auto& c : cases) {
+    w().call({w().path(key_clear), "invoke"});
+    pump();
+    for (int i = 0; i < 2; ++i) {
+      for (const char* e : {"<ButtonPress-1>", "<ButtonRelease-1>"}) {
+        w().call({"event", "generate", w().path(key_inbox), e, "-x", "10", "-y",
+                  Obj::integer(c.y)});
+      }
+    }
+    pump();
+    EXPECT_EQ(shown(key_outbox).size(), c.added) << "y " << c.y;
+  }
+}
+
+TEST_F(Gui, FolderTextsFromHomeOrRelativeBecomeAbsolutePaths) {
+  std::filesystem::create_directories(home_.home() + "/Textures");
+  write_file(home_.home() + "/Textures/bark.png", "img");
+  const std::string parent = images_.path().substr(0, images_.path().rfind('/'));
+  const std::string base = images_.path().substr(parent.size() + 1);
+  write_file(images_ / "leaf.png", "img");
+  char cwd[4096];
+  ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
+  ASSERT_EQ(::chdir(parent.c_str()), 0);
+  const struct {
+    std::string text, image_path;
+  } cases[] = {
+      {"~/Textures", home_.home() + "/Textures/bark.png"},
+      {base, images_ / "leaf.png"},
+      {"./" + base + "/", parent + "/./" + base + "//leaf.png"},
+  };
+  for (const auto& c : cases) {
+    set_folder(c.text);
+    EXPECT_EQ(w().get_var(folder_var), c.text);  // the field keeps what was typed
+    ASSERT_EQ(shown(key_inbox).size(), 1u) << c.text;
+    select(key_inbox, {0});
+    invoke(key_move);
+    set_shader("Rel");
+    invoke(key_go);
+    invoke(key_reset);
+    std::vector<std::string> presets = home_.presets();
+    ASSERT_FALSE(presets.empty());
+    std::string newest = *std::max_element(presets.begin(), presets.end());
+    EXPECT_NE(read_file(home_.output() + newest).find("Apth \"" + c.image_path + "\"\n"),
+              std::string::npos)
+        << c.text;
+    for (const std::string& p : presets) std::filesystem::remove(home_.output() + p);
+  }
+  ASSERT_EQ(::chdir(cwd), 0);
+}
+
 TEST_F(Gui, GenerateWritesEverySelectedImageAsAChannel) {
   std::vector<std::string> names;
   for (int i = 0; i < 11; ++i) names.push_back("t" + std::to_string(i) + ".jpg");

@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,6 +54,16 @@ class Gui : public ::testing::Test {
     pump();
   }
   void set_shader(const std::string& text) { w().set_var(shader_var, text); }
+  // Runs the loop until `done` holds or `limit` has passed; returns `done()`.
+  bool pump_until(const std::function<bool()>& done,
+                  std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+    auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+      if (!pump()) break;
+      ::usleep(2000);
+    }
+    return done();
+  }
   // Types `text` into the folder field one character at a time.
   void type_folder(const std::string& text) {
     for (char c : text) {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <stdexcept>
+#include <thread>
 
 #include "testsupport/testSupport.h"
 
@@ -39,6 +41,48 @@ TEST_F(TkWindowTest, TextSurvivesTheTripThroughTcl) {
     window_->set_var("::t", text);
     EXPECT_EQ(window_->get_var("::t"), text);
   }
+}
+
+TEST_F(TkWindowTest, APopupThatFailsHalfwayLeavesNothing) {
+  // Every label now fails to be made, after the toplevel was.
+  window_->call({"option", "add", "*Label.borderWidth", "not-a-distance"});
+  EXPECT_THROW(window_->popup("Broken", "text", 0), TclError);
+  EXPECT_EQ(window_->call({"winfo", "children", "."}).str(), "");
+}
+
+TEST_F(TkWindowTest, BackgroundWorkEndsInAnEventOnTheLoopThread) {
+  std::atomic<bool> ran_elsewhere{false};
+  const std::thread::id loop = std::this_thread::get_id();
+  auto job = window_->run_in_background(
+      [&](const std::atomic<bool>&) { ran_elsewhere = std::this_thread::get_id() != loop; },
+      "-DONE-", 7);
+  std::optional<Event> event;
+  for (int i = 0; i < 500 && !event; ++i) {
+    event = window_->poll();
+    if (!event) ::usleep(2000);
+  }
+  ASSERT_TRUE(event.has_value());
+  EXPECT_EQ(event->key, "-DONE-");
+  EXPECT_EQ(event->index, 7);
+  EXPECT_TRUE(ran_elsewhere);
+  EXPECT_TRUE(job->finished());
+
+  // A cancelled job stops at its next check, and its end is never reported.
+  std::atomic<int> checks{0};
+  auto cancelled = window_->run_in_background(
+      [&](const std::atomic<bool>& stop) {
+        while (!stop) {
+          ++checks;
+          ::usleep(1000);
+        }
+      },
+      "-NEVER-");
+  while (checks == 0) ::usleep(1000);
+  cancelled->cancel();
+  EXPECT_TRUE(cancelled->wait_for(std::chrono::seconds(5)));
+  ::usleep(20000);
+  EXPECT_FALSE(window_->poll().has_value());
+  EXPECT_TRUE(window_->stop_background(std::chrono::milliseconds(0)));
 }
 
 TEST_F(TkWindowTest, ExitIsGoneAndFailuresStayInsideTcl) {

@@ -82,6 +82,23 @@ inline std::string in_child(const std::function<std::string()>& fn, int* status 
   return out;
 }
 
+// Makes `count` empty files in `dir`: every fifth "texN.txt", the rest
+// "texN.png".
+inline void make_many_files(const std::string& dir, int count) {
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) throw std::runtime_error("cannot open " + dir);
+  for (int i = 0; i < count; ++i) {
+    std::string name = "tex" + std::to_string(i) + (i % 5 == 4 ? ".txt" : ".png");
+    int f = ::openat(fd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (f < 0) {
+      ::close(fd);
+      throw std::runtime_error("cannot create " + name);
+    }
+    ::close(f);
+  }
+  ::close(fd);
+}
+
 // A fresh folder under $TMPDIR, removed with everything in it at the end.
 class TempDir {
  public:

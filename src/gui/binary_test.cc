@@ -1,0 +1,146 @@
+// The installed program itself: the built binary, started as a user would
+// start it, driven through Tk's "send" from this test's own interpreter.
+// What is checked here is process-wide: signals, limits, exit status.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <set>
+#include <thread>
+
+#include "gui/tkWindow.h"
+#include "testsupport/testSupport.h"
+
+namespace velmora::gui {
+namespace {
+
+using namespace std::chrono_literals;
+
+class RealProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    tk_ = TkWindow::create(error);
+    ASSERT_NE(tk_, nullptr) << "no display? " << error;
+  }
+  void TearDown() override {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+
+  std::set<std::string> interps() {
+    std::set<std::string> names;
+    for (const Obj& name : tk_->call({"winfo", "interps"}).items()) names.insert(name.str());
+    return names;
+  }
+
+  // Starts the binary with $HOME at the scratch home and, if above zero, a
+  // file-size limit of `fsize` bytes; waits for its window.
+  void start(rlim_t fsize = 0) {
+    std::set<std::string> before = interps();
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      if (fsize > 0) {
+        rlimit limit{fsize, fsize};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+      }
+      ::execl(VELMORA_BINARY, VELMORA_BINARY, static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ASSERT_GT(pid_, 0);
+    auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (app_.empty() && std::chrono::steady_clock::now() < deadline) {
+      for (const std::string& name : interps()) {
+        if (before.count(name) == 0) app_ = name;
+      }
+      std::this_thread::sleep_for(20ms);
+    }
+    ASSERT_FALSE(app_.empty()) << "the program's window did not appear";
+    ASSERT_TRUE(eventually([&] { return send({"winfo", "ismapped", "."}) == "1"; }));
+  }
+
+  // Runs one command in the program and returns its result.
+  std::string send(const std::vector<Obj>& command) {
+    return tk_->call({"send", app_, Obj::list(command)}).str();
+  }
+  void send_async(const std::vector<Obj>& command) {
+    tk_->call({"send", "-async", app_, Obj::list(command)});
+    tk_->call({"update"});  // flushes the request to the X server
+  }
+  bool eventually(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
+    auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+      try {
+        if (done()) return true;
+      } catch (const TclError&) {
+      }
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(20ms);
+    }
+  }
+  // The program's wait status once it has ended within `limit`, or -1.
+  int wait_exit(std::chrono::milliseconds limit) {
+    auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+      int status = 0;
+      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        return status;
+      }
+      std::this_thread::sleep_for(10ms);
+    }
+    return -1;
+  }
+  bool alive() { return ::waitpid(pid_, nullptr, WNOHANG) == 0; }
+
+  testing::ScratchHome home_;
+  std::unique_ptr<TkWindow> tk_;
+  pid_t pid_ = -1;
+  std::string app_;
+};
+
+TEST_F(RealProgram, AFileSizeLimitGivesAMessageNotADeath) {
+  start(200);  // a preset without images is 294 bytes
+  send({"set", "::velmora::shader", "Big"});
+  send_async({".buttons.go", "invoke"});
+  // The About pop-up of start-up is .popup1; the message is the next.
+  ASSERT_TRUE(eventually([&] { return !alive() || send({"winfo", "exists", ".popup2"}) == "1"; }));
+  ASSERT_TRUE(alive()) << "the program died";
+  EXPECT_NE(send({".popup2.text", "cget", "-text"}).find("larger than this system allows"),
+            std::string::npos);
+  EXPECT_EQ(send({".buttons.go", "cget", "-text"}), "Generate");
+  EXPECT_TRUE(home_.presets().empty()) << "a file was left: " << home_.presets()[0];
+
+  send_async({".buttons.quit", "invoke"});
+  int status = wait_exit(5s);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST_F(RealProgram, QuitWhileAHugeFolderIsListedExitsAtOnce) {
+  if (!std::filesystem::is_directory("/dev/shm")) GTEST_SKIP() << "no /dev/shm tmpfs here";
+  char tmpl[] = "/dev/shm/velmora-quit-XXXXXX";
+  ASSERT_NE(::mkdtemp(tmpl), nullptr);
+  const std::string dir = tmpl;
+  testing::make_many_files(dir, 300'000);
+  start();
+  // One script: the folder event, then Quit right behind it.
+  send_async({"eval", Obj::list({"set", "::velmora::folder", dir}), ";", ".buttons.quit",
+              "invoke"});
+  int status = wait_exit(5s);
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+  ASSERT_NE(status, -1) << "still running 5 s after Quit";
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+}  // namespace
+}  // namespace velmora::gui
