@@ -1,6 +1,9 @@
 // folder_event_bench DIR REPEATS: on the real window, times the folder event
 // from setting the folder text until the available list holds every name and
-// the idle redraw has run. Prints "median_ms max_rss_kb entries".
+// the idle redraw has run, while a Tcl ticker measures the longest time the
+// loop did not answer. The same is done the old way, listing and showing in
+// one step on the loop's thread, as the anchor.
+// Prints "median_ms max_stall_ms old_median_ms old_stall_ms max_rss_kb entries".
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -11,8 +14,40 @@
 #include <vector>
 
 #include "gui/ShaderGUI.h"
+#include "gui/folderListing.h"
+#include "shader/imageLister.h"
 
 using namespace velmora::gui;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// Every millisecond, the gap since the last tick; the largest is the stall.
+constexpr const char* ticker =
+    "proc ::bench_tick {} {\n"
+    "  set now [clock microseconds]\n"
+    "  if {$::bench_last > 0 && $now - $::bench_last > $::bench_max} {\n"
+    "    set ::bench_max [expr {$now - $::bench_last}]\n"
+    "  }\n"
+    "  set ::bench_last $now\n"
+    "  after 1 ::bench_tick\n"
+    "}\n"
+    "set ::bench_last 0; set ::bench_max 0; ::bench_tick";
+
+double ms_since(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+void reset_ticker(TkWindow& window) {
+  window.call({"set", "::bench_last", "0"});
+  window.call({"set", "::bench_max", "0"});
+}
+
+double stall_ms(TkWindow& window) {
+  return std::stod(window.call({"set", "::bench_max"}).str()) / 1000.0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 3) return 2;
@@ -27,24 +62,56 @@ int main(int argc, char** argv) {
   build_window(*window);
   LoopState state;
   handle_pending(*window, state);
-  std::vector<double> ms;
-  std::string shown;
+  window->call({"eval", ticker});
+  const std::size_t expected = velmora::find_image_files(dir).size();
+
+  std::vector<double> ms, stalls;
   for (int i = 0; i < repeats; ++i) {
     // Alternate with an empty folder so that every round changes the list.
     window->set_var(folder_var, "/nonexistent-velmora-bench");
     handle_pending(*window, state);
     window->call({"update"});
-    auto start = std::chrono::steady_clock::now();
+    reset_ticker(*window);
+    auto start = Clock::now();
     window->set_var(folder_var, dir);
-    handle_pending(*window, state);
+    while (listing_busy(state) || state.shown_count < expected) {
+      handle_event(*window, state, window->read());
+    }
     window->call({"update", "idletasks"});
-    auto end = std::chrono::steady_clock::now();
-    shown = window->call({window->path(key_inbox), "size"}).str();
-    ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+    ms.push_back(ms_since(start));
+    window->call({"update"});
+    stalls.push_back(stall_ms(*window));
   }
-  std::sort(ms.begin(), ms.end());
+
+  // The old way: list, then hand the whole list to the list box at once.
+  window->call({"listbox", ".oldway", "-listvariable", "::oldway"});
+  window->call({"pack", ".oldway"});
+  std::vector<double> old_ms, old_stalls;
+  for (int i = 0; i < repeats; ++i) {
+    window->set_var("::oldway", "");
+    window->call({"update"});
+    reset_ticker(*window);
+    auto start = Clock::now();
+    std::vector<std::string> files = velmora::find_image_files(dir);
+    std::vector<Obj> items;
+    items.reserve(files.size());
+    for (const std::string& f : files) items.emplace_back(f);
+    window->set_var("::oldway", Obj::list(items));
+    window->call({"update", "idletasks"});
+    old_ms.push_back(ms_since(start));
+    window->call({"update"});
+    old_stalls.push_back(stall_ms(*window));
+  }
+
+  auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
   rusage usage{};
   ::getrusage(RUSAGE_SELF, &usage);
-  std::printf("%.1f %ld %s\n", ms[ms.size() / 2], usage.ru_maxrss, shown.c_str());
+  std::printf("%.1f %.1f %.1f %.1f %ld %s\n", median(ms),
+              *std::max_element(stalls.begin(), stalls.end()), median(old_ms),
+              *std::max_element(old_stalls.begin(), old_stalls.end()), usage.ru_maxrss,
+              window->call({window->path(key_inbox), "size"}).str().c_str());
   return 0;
 }

@@ -325,18 +325,14 @@ std::shared_ptr<BackgroundJob> TkWindow::run_in_background(Work work, std::strin
 
 bool TkWindow::stop_background(std::chrono::milliseconds grace) {
   for (Worker& w : workers_) w.job->cancel();
-  auto deadline = std::chrono::steady_clock::now() + grace;
-  bool all_ended = true;
+  const bool forever = grace == std::chrono::milliseconds::max();
+  const auto deadline = std::chrono::steady_clock::now() + (forever ? grace.zero() : grace);
   for (Worker& w : workers_) {
-    if (grace == std::chrono::milliseconds::max()) {
-      w.job->wait_for(grace);
-    } else {
-      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-          deadline - std::chrono::steady_clock::now());
-      if (!w.job->wait_for(std::max(left, std::chrono::milliseconds(0)))) all_ended = false;
-    }
+    auto left = std::max(std::chrono::milliseconds(0),
+                         std::chrono::duration_cast<std::chrono::milliseconds>(
+                             deadline - std::chrono::steady_clock::now()));
+    if (!w.job->wait_for(forever ? grace : left)) return false;
   }
-  if (!all_ended) return false;
   for (Worker& w : workers_) w.thread.join();
   workers_.clear();
   return true;

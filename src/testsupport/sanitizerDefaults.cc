@@ -1,4 +1,4 @@
-// Linked into the test binaries of a sanitizer build: any report fails the
+// Linked into the test binaries (and the program) of a sanitizer build: any report fails the
 // run, and only leaks in Velmora's own code count.
 extern "C" {
 
