@@ -38,8 +38,9 @@ double ms_since(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+// From now on: a stall that starts right away counts in full.
 void reset_ticker(TkWindow& window) {
-  window.call({"set", "::bench_last", "0"});
+  window.call({"set", "::bench_last", window.call({"clock", "microseconds"})});
   window.call({"set", "::bench_max", "0"});
 }
 
@@ -85,7 +86,7 @@ int main(int argc, char** argv) {
 
   // The old way: list, then hand the whole list to the list box at once.
   window->call({"listbox", ".oldway", "-listvariable", "::oldway"});
-  window->call({"pack", ".oldway"});
+  window->call({"grid", ".oldway"});
   std::vector<double> old_ms, old_stalls;
   for (int i = 0; i < repeats; ++i) {
     window->set_var("::oldway", "");
