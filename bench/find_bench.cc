@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "shader/imageLister.h"
+#include "shader/shaderWriter.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 
 #include "gui/ShaderGUI.h"
 #include "gui/folderListing.h"
-#include "shader/imageLister.h"
+#include "shader/shaderWriter.h"
 
 using namespace velmora::gui;
 using Clock = std::chrono::steady_clock;

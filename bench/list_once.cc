@@ -2,7 +2,7 @@
 // bench/run counts its system calls with strace.
 #include <cstdio>
 
-#include "shader/imageLister.h"
+#include "shader/shaderWriter.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) return 2;

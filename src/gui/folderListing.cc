@@ -2,7 +2,7 @@
 
 #include "gui/listBoxes.h"
 #include "shader/folderPath.h"
-#include "shader/imageLister.h"
+#include "shader/shaderWriter.h"
 
 namespace velmora::gui {
 namespace {

@@ -11,7 +11,7 @@
 #include <filesystem>
 
 #include "gui/guiTestFixture.h"
-#include "shader/imageLister.h"
+#include "shader/shaderWriter.h"
 
 namespace velmora::gui {
 namespace {

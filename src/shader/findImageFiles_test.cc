@@ -8,7 +8,7 @@
 #include <atomic>
 #include <set>
 
-#include "shader/imageLister.h"
+#include "shader/shaderWriter.h"
 #include "testsupport/testSupport.h"
 
 namespace velmora {
