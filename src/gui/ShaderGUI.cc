@@ -8,8 +8,12 @@
 #include <cstdlib>
 #include <exception>
 
+#include "gui/dropTarget.h"
 #include "gui/folderListing.h"
+#include "gui/keyboard.h"
 #include "gui/listBoxes.h"
+#include "gui/selectedList.h"
+#include "gui/windowLook.h"
 
 #include "gui/wrapText.h"
 #include "shader/displayText.h"
@@ -22,7 +26,7 @@ namespace {
 
 constexpr const char* browse_cmd = "::velmora::browse";
 constexpr const char* double_click_cmd = "::velmora::double_click";
-
+constexpr const char* sort_var = "::velmora::sort_by_name";
 void set_output_look(TkWindow& window, std::string_view text, std::string_view background,
                      std::string_view font) {
   window.call({window.path(key_output), "configure", "-foreground", text, "-background", background,
@@ -32,7 +36,9 @@ void set_output_look(TkWindow& window, std::string_view text, std::string_view b
 void add_to_selection(TkWindow& window, LoopState& state, const std::vector<std::size_t>& picked) {
   std::size_t room = max_images - std::min(max_images, state.selected.size());
   std::size_t k = std::min(picked.size(), room);
-  for (std::size_t i = 0; i < k; ++i) state.selected.push_back(state.inboxFiles[picked[i]]);
+  for (std::size_t i = 0; i < k; ++i) {
+    state.selected.push_back(state.inboxFiles[file_index(state, picked[i])]);
+  }
   if (k > 0) show_list(window, key_outbox, state.selected);
   window.call({window.path(key_inbox), "selection", "clear", "0", "end"});
 }
@@ -77,34 +83,6 @@ void on_reset(TkWindow& window, LoopState& state) {
   show_list(window, key_outbox, state.selected);
   window.set_var(shader_var, Obj(""));
   set_output_look(window, dark_blue_3.text, dark_blue_3.background, output_font);
-}
-
-void set_look(TkWindow& window) {
-  const Theme& t = dark_blue_3;
-  window.call({"tk", "scaling", Obj::real(tk_scaling)});
-  const std::vector<std::pair<const char*, std::string_view>> options = {
-      {"*Font", default_font},
-      {"*Background", t.background},
-      {"*Foreground", t.text},
-      {"*activeBackground", t.background},
-      {"*activeForeground", t.text},
-      {"*highlightBackground", t.background},
-      {"*Entry.Background", t.input_background},
-      {"*Entry.Foreground", t.input_text},
-      {"*Entry.insertBackground", t.input_text},
-      {"*Listbox.Background", t.input_background},
-      {"*Listbox.Foreground", t.input_text},
-      {"*Button.Background", t.button_background},
-      {"*Button.Foreground", t.button_text},
-      {"*Button.activeBackground", t.text},
-      {"*Button.activeForeground", t.button_background},
-      {"*Button.disabledForeground", "#9aa6b8"},
-      {"*Scrollbar.troughColor", t.input_background},
-      {"*selectBackground", t.button_background},
-      {"*selectForeground", t.button_text},
-  };
-  for (const auto& [pattern, value] : options) window.call({"option", "add", pattern, value});
-  window.call({".", "configure", "-background", t.background});
 }
 
 }  // namespace
@@ -153,11 +131,17 @@ void build_window(TkWindow& window) {
   grid(".sep1", 3, 0, "ew");
 
   w({"frame", ".lists"});
-  window.add_element(key_inbox_caption, ".lists.inlabel");
-  w({"label", ".lists.inlabel", "-text", inbox_caption});
+  w({"frame", ".lists.inhead"});
+  window.add_element(key_inbox_caption, ".lists.inhead.caption");
+  w({"label", ".lists.inhead.caption", "-text", inbox_caption});
+  window.add_element(key_sort, ".lists.inhead.sort");
+  w({"checkbutton", ".lists.inhead.sort", "-text", "Sort by name", "-variable", sort_var,
+     "-command", window.event_command(key_sort), "-selectcolor", dark_blue_3.input_background});
+  w({"pack", ".lists.inhead.caption", "-side", "left"});
+  w({"pack", ".lists.inhead.sort", "-side", "left", "-padx", "12"});
   window.add_element(key_inbox, ".lists.inbox");
   w({"listbox", ".lists.inbox", "-width", "35", "-height", "11", "-selectmode", "multiple",
-     "-exportselection", "0", "-activestyle", "none", "-yscrollcommand",
+     "-exportselection", "0", "-activestyle", "dotbox", "-yscrollcommand",
      Obj::list({".lists.inscroll", "set"})});
   w({"scrollbar", ".lists.inscroll", "-orient", "vertical", "-command",
      Obj::list({".lists.inbox", "yview"})});
@@ -165,13 +149,16 @@ void build_window(TkWindow& window) {
   w({"label", ".lists.outlabel", "-text", "Selected Images (max 11)"});
   window.add_element(key_outbox, ".lists.outbox");
   w({"listbox", ".lists.outbox", "-width", "35", "-height", "11", "-selectmode", "multiple",
-     "-exportselection", "0", "-activestyle", "none"});
+     "-exportselection", "0", "-activestyle", "dotbox"});
   w({"frame", ".lists.edit"});
   button(key_remove, ".lists.edit.remove", "Remove");
   button(key_clear, ".lists.edit.clear", "Remove All");
-  w({"pack", ".lists.edit.remove", ".lists.edit.clear", "-side", "top", "-fill", "x", "-pady",
+  button(key_move_up, ".lists.edit.up", "Move Up");
+  button(key_move_down, ".lists.edit.down", "Move Down");
+  w({"pack", ".lists.edit.remove", ".lists.edit.clear", ".lists.edit.up", ".lists.edit.down",
+     "-side", "top", "-fill", "x", "-pady",
      "3"});
-  w({"grid", ".lists.inlabel", "-row", "0", "-column", "0", "-sticky", "w"});
+  w({"grid", ".lists.inhead", "-row", "0", "-column", "0", "-sticky", "w"});
   w({"grid", ".lists.outlabel", "-row", "0", "-column", "3", "-sticky", "w"});
   w({"grid", ".lists.inbox", "-row", "1", "-column", "0", "-sticky", "nsew"});
   w({"grid", ".lists.inscroll", "-row", "1", "-column", "1", "-sticky", "ns"});
@@ -258,8 +245,14 @@ void build_window(TkWindow& window) {
   }
 #endif
 
+  bind_selected_list(window);
+  bind_keyboard(window);
+  enable_drops(window);
+  window.set_var(sort_var, Obj::integer(0));
+
   w({"wm", "deiconify", "."});
   w({"update", "idletasks"});
+  keep_window_size(window);
 }
 
 bool handle_event(TkWindow& window, LoopState& state, const Event& event) {
@@ -275,11 +268,21 @@ bool handle_event(TkWindow& window, LoopState& state, const Event& event) {
     } else if (key == key_fill) {
       on_fill(window, state, event.index);
     } else if (key == key_move) {
-      add_to_selection(window, state, selected_indices(window, key_inbox, state.inboxFiles.size()));
+      add_to_selection(window, state, selected_indices(window, key_inbox, state.shown_count));
     } else if (key == key_inbox_double) {
-      if (event.index >= 0 && static_cast<std::size_t>(event.index) < state.inboxFiles.size()) {
+      if (event.index >= 0 && static_cast<std::size_t>(event.index) < state.shown_count) {
         add_to_selection(window, state, {static_cast<std::size_t>(event.index)});
       }
+    } else if (key == key_sort) {
+      on_sort(window, state, window.get_var(sort_var) == "1");
+    } else if (key == key_move_up || key == key_move_down) {
+      on_move(window, state, key == key_move_up ? -1 : +1);
+    } else if (key == key_outbox_drag) {
+      on_drag(window, state, event.index, event.target);
+    } else if (key == key_typed) {
+      on_typed(window, state, event.index);
+    } else if (key == key_drop) {
+      on_drop(window, state);
     } else if (key == key_remove) {
       remove_from_selection(window, state,
                             selected_indices(window, key_outbox, state.selected.size()));

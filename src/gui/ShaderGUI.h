@@ -8,9 +8,12 @@
 #ifndef VELMORA_GUI_SHADERGUI_H_
 #define VELMORA_GUI_SHADERGUI_H_
 
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "gui/tkWindow.h"
@@ -24,6 +27,7 @@ inline constexpr std::string_view key_folder = "-FOLDER-";
 inline constexpr std::string_view key_browse = "-BROWSE-";
 inline constexpr std::string_view key_inbox = "-INBOX-";
 inline constexpr std::string_view key_inbox_caption = "-INBOX-CAPTION-";
+inline constexpr std::string_view key_sort = "-SORT-";
 inline constexpr std::string_view key_move = "-MOVE2RIGHT-";
 inline constexpr std::string_view key_outbox = "-OUTBOX-";
 inline constexpr std::string_view key_remove = "-REMOVE-";
@@ -62,6 +66,11 @@ inline constexpr std::string_view done_background = "light blue";
 
 inline constexpr std::string_view label_generate = "Generate";
 inline constexpr std::string_view label_done = "Done";
+
+// The size a window that asks for width x height starts at: no more than
+// 90% of the screen either way.
+std::pair<long, long> fit_to_screen(long width, long height, long screen_width,
+                                    long screen_height);
 
 // "Output path: " + the relative output folder + the tray it shows up in.
 std::string output_line_text();
@@ -119,7 +128,31 @@ struct LoopState {
   std::size_t shown_count = 0;
   // Counts folder events; results of older ones are dropped.
   int generation = 0;
+  // Counts fillings of the available list; slices of older ones are dropped.
+  int fill_generation = 0;
+
+  // "Sort by name": the available list then shows inboxFiles in `view`'s
+  // order (indices into inboxFiles); an empty view is the folder's order.
+  bool sort_by_name = false;
+  std::vector<std::size_t> view;
+
+  // Files dropped from a folder that is being listed; added once it is shown.
+  struct DroppedFiles {
+    std::string folder;
+    std::vector<std::string> names;
+  };
+  std::optional<DroppedFiles> dropped;
+
+  // Type-ahead in a list: the text typed so far, into which list, and when.
+  std::string typed;
+  std::string typed_list;
+  std::chrono::steady_clock::time_point typed_at;
 };
+
+// The index into inboxFiles of the available list's entry `shown`.
+inline std::size_t file_index(const LoopState& state, std::size_t shown) {
+  return state.view.empty() ? shown : state.view[shown];
+}
 
 // Sets the look and builds every element of the window, then maps it.
 void build_window(TkWindow& window);

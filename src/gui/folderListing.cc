@@ -1,6 +1,8 @@
 #include "gui/folderListing.h"
 
+#include "gui/dropTarget.h"
 #include "gui/listBoxes.h"
+#include "selection/listOrder.h"
 #include "shader/folderPath.h"
 #include "shader/shaderWriter.h"
 
@@ -28,19 +30,36 @@ void schedule(TkWindow& window, long ms, std::string_view key, int generation) {
 // Adds the next slice of the listing to the available list, and schedules
 // the rest. The pause of one millisecond lets Tk redraw between slices.
 void fill_slice_of(TkWindow& window, LoopState& state) {
-  state.shown_count =
-      append_to_list(window, key_inbox, state.inboxFiles, state.shown_count, fill_slice);
+  state.shown_count = append_to_list(window, key_inbox, state.inboxFiles, state.view,
+                                     state.shown_count, fill_slice);
   if (state.shown_count < state.inboxFiles.size()) {
-    schedule(window, 1, key_fill, state.generation);
+    schedule(window, 1, key_fill, state.fill_generation);
   }
 }
 
+// Fills the available list anew from inboxFiles in the chosen order.
+void refill(TkWindow& window, LoopState& state) {
+  ++state.fill_generation;
+  clear_list(window, key_inbox);
+  state.shown_count = 0;
+  fill_slice_of(window, state);
+  window.call({window.path(key_inbox), "yview", "moveto", "0"});  // shown from its top
+}
+
 void show_listing(TkWindow& window, LoopState& state) {
-  state.inboxFiles = std::move(state.listing->files);
+  FolderListing& listing = *state.listing;
+  state.inboxFiles = std::move(listing.files);
+  if (!state.sort_by_name) {
+    state.view.clear();
+  } else if (listing.sort) {
+    state.view = std::move(listing.order);
+  } else {
+    state.view = natural_order(state.inboxFiles);
+  }
   state.listing.reset();
   set_caption(window, inbox_caption);
-  fill_slice_of(window, state);
-  window.call({window.path(key_inbox), "yview", "moveto", "0"});  // a new folder starts at its top
+  refill(window, state);
+  add_dropped_files(window, state);
 }
 
 }  // namespace
@@ -55,7 +74,9 @@ void on_folder(TkWindow& window, LoopState& state, const Event& event) {
   if (state.listing) state.listing->job->cancel();
   state.listing.reset();
   ++state.generation;
+  ++state.fill_generation;
   state.inboxFiles.clear();
+  state.view.clear();
   state.shown_count = 0;
   state.listedFolder = resolve_folder_text(event.folder);
   state.selected.clear();
@@ -65,9 +86,11 @@ void on_folder(TkWindow& window, LoopState& state, const Event& event) {
   auto listing = std::make_shared<FolderListing>();
   listing->generation = state.generation;
   listing->folder = state.listedFolder;
+  listing->sort = state.sort_by_name;
   listing->job = window.run_in_background(
       [listing](const std::atomic<bool>& cancelled) {
         listing->files = find_image_files(listing->folder, &cancelled, &listing->entries_read);
+        if (listing->sort && !cancelled) listing->order = natural_order(listing->files);
       },
       key_listed, state.generation);
   state.listing = listing;
@@ -95,8 +118,16 @@ void on_listing_tick(TkWindow& window, LoopState& state, int generation) {
 }
 
 void on_fill(TkWindow& window, LoopState& state, int generation) {
-  if (state.listing || generation != state.generation) return;
+  if (state.listing || generation != state.fill_generation) return;
   if (state.shown_count < state.inboxFiles.size()) fill_slice_of(window, state);
+}
+
+void on_sort(TkWindow& window, LoopState& state, bool sort_by_name) {
+  if (sort_by_name == state.sort_by_name) return;
+  state.sort_by_name = sort_by_name;
+  if (state.listing) return;  // the listing's end honours the new choice
+  state.view = sort_by_name ? natural_order(state.inboxFiles) : std::vector<std::size_t>{};
+  refill(window, state);
 }
 
 bool listing_busy(const LoopState& state) {

@@ -40,7 +40,9 @@ std::string listing_caption(std::size_t entries_read);
 struct FolderListing {
   int generation = 0;
   std::string folder;
+  bool sort = false;  // also work out `order`, the natural order of `files`
   std::vector<std::string> files;
+  std::vector<std::size_t> order;
   std::atomic<std::size_t> entries_read{0};
   std::shared_ptr<BackgroundJob> job;
 };
@@ -50,6 +52,9 @@ void on_folder(TkWindow& window, LoopState& state, const Event& event);
 void on_listed(TkWindow& window, LoopState& state, int generation);
 void on_listing_tick(TkWindow& window, LoopState& state, int generation);
 void on_fill(TkWindow& window, LoopState& state, int generation);
+// "Sort by name" was switched: the available list is shown again in the
+// order it asks for; the selected list stays.
+void on_sort(TkWindow& window, LoopState& state, bool sort_by_name);
 
 // True while a listing runs or its result is still being added to the list.
 bool listing_busy(const LoopState& state);

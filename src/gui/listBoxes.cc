@@ -27,7 +27,8 @@ void clear_list(TkWindow& window, std::string_view key) {
 }
 
 std::size_t append_to_list(TkWindow& window, std::string_view key,
-                           const std::vector<std::string>& names, std::size_t from,
+                           const std::vector<std::string>& names,
+                           const std::vector<std::size_t>& order, std::size_t from,
                            std::chrono::milliseconds budget) {
   const auto deadline = std::chrono::steady_clock::now() + budget;
   const std::string& path = window.path(key);
@@ -35,7 +36,9 @@ std::size_t append_to_list(TkWindow& window, std::string_view key,
   while (from < names.size()) {
     std::size_t end = std::min(names.size(), from + insert_chunk);
     words.assign({path, "insert", "end"});
-    for (std::size_t i = from; i < end; ++i) words.push_back(entry_obj(names[i]));
+    for (std::size_t i = from; i < end; ++i) {
+      words.push_back(entry_obj(names[order.empty() ? i : order[i]]));
+    }
     window.call(words);
     from = end;
     if (std::chrono::steady_clock::now() >= deadline) break;
@@ -45,8 +48,15 @@ std::size_t append_to_list(TkWindow& window, std::string_view key,
 
 void show_list(TkWindow& window, std::string_view key, const std::vector<std::string>& names) {
   clear_list(window, key);
-  append_to_list(window, key, names, 0, std::chrono::hours(1));  // no limit
+  append_to_list(window, key, names, {}, 0, std::chrono::hours(1));  // no limit
   window.call({window.path(key), "selection", "clear", "0", "end"});
+}
+
+void select_entries(TkWindow& window, std::string_view key,
+                    const std::vector<std::size_t>& indices) {
+  const std::string& path = window.path(key);
+  window.call({path, "selection", "clear", "0", "end"});
+  for (std::size_t i : indices) window.call({path, "selection", "set", Obj::integer(long(i))});
 }
 
 std::vector<std::size_t> selected_indices(TkWindow& window, std::string_view key,

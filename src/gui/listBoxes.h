@@ -23,9 +23,14 @@ void clear_list(TkWindow& window, std::string_view key);
 
 // Appends names[from], names[from + 1], ... to list box `key` until all are
 // in or `budget` has passed; returns the index of the first name not added.
+// With an `order`, the k-th name added is names[order[k]].
 std::size_t append_to_list(TkWindow& window, std::string_view key,
-                           const std::vector<std::string>& names, std::size_t from,
+                           const std::vector<std::string>& names,
+                           const std::vector<std::size_t>& order, std::size_t from,
                            std::chrono::milliseconds budget);
+
+// Selects exactly the entries `indices` of list box `key`.
+void select_entries(TkWindow& window, std::string_view key, const std::vector<std::size_t>& indices);
 
 // Shows exactly `names` in list box `key`, nothing selected.
 void show_list(TkWindow& window, std::string_view key, const std::vector<std::string>& names);

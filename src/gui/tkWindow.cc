@@ -11,6 +11,7 @@ namespace velmora::gui {
 namespace {
 
 constexpr const char* event_cmd = "::velmora::event";
+constexpr const char* final_event_cmd = "::velmora::final_event";
 constexpr const char* bgerror_cmd = "::velmora::bgerror";
 constexpr const char* popup_closed_cmd = "::velmora::popup_closed";
 
@@ -88,6 +89,19 @@ TkWindow::TkWindow(Tcl_Interp* interp) : interp_(interp), loop_thread_(Tcl_GetCu
     raise(args[0].str(), static_cast<int>(*index));
     return Obj();
   });
+  // As event_cmd, but returns TCL_BREAK, which ends the binding's tags there.
+  Tcl_CreateObjCommand(
+      interp_, final_event_cmd,
+      [](void* data, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) -> int {
+        auto* window = static_cast<TkWindow*>(data);
+        if (objc != 2) {
+          Tcl_SetObjResult(interp, Tcl_NewStringObj("usage: final_event key", -1));
+          return TCL_ERROR;
+        }
+        int code = guarded(interp, [&] { window->raise(utf8_of(objv[1])); });
+        return code == TCL_OK ? TCL_BREAK : code;
+      },
+      this, nullptr);
   define_command(bgerror_cmd, [this](const std::vector<Obj>& args) {
     std::string message = args.empty() ? "" : args[0].str();
     background_errors_.push_back(message);
@@ -101,6 +115,13 @@ TkWindow::TkWindow(Tcl_Interp* interp) : interp_(interp), loop_thread_(Tcl_GetCu
     if (it != popup_timers_.end()) {
       if (it->second.get() != nullptr) try_call({"after", "cancel", it->second});
       popup_timers_.erase(it);
+      // Typing goes on where it was, without a click.
+      if (is_open()) {
+        std::string last = call({"focus", "-lastfor", "."}).str();
+        if (!last.empty() && last != "." && call({"winfo", "exists", last}).str() == "1") {
+          try_call({"focus", last});
+        }
+      }
     }
     return Obj();
   });
@@ -149,8 +170,12 @@ Obj TkWindow::event_command(std::string_view key, int index) {
   return Obj::list({event_cmd, key, Obj::integer(index)});
 }
 
-void TkWindow::raise(std::string_view key, int index) {
-  queue_.push_back(Event{std::string(key), "", "", index});
+Obj TkWindow::final_event_command(std::string_view key) {
+  return Obj::list({final_event_cmd, key});
+}
+
+void TkWindow::raise(std::string_view key, int index, int target) {
+  queue_.push_back(Event{std::string(key), "", "", index, target});
 }
 
 void TkWindow::define_command(const std::string& name, Command fn) {
@@ -200,8 +225,7 @@ void TkWindow::set_var(const std::string& var, const Obj& value) {
   }
 }
 
-Event TkWindow::make_event(std::string key, int index) const {
-  Event event{std::move(key), "", "", index};
+Event TkWindow::make_event(Event event) const {
   if (!folder_var_.empty()) event.folder = get_var(folder_var_);
   if (!shader_var_.empty()) event.shader = get_var(shader_var_);
   return event;
@@ -212,9 +236,9 @@ Event TkWindow::read() {
     if (!queue_.empty()) {
       Event queued = std::move(queue_.front());
       queue_.pop_front();
-      return make_event(std::move(queued.key), queued.index);
+      return make_event(std::move(queued));
     }
-    if (!is_open()) return make_event(std::string(window_closed), -1);
+    if (!is_open()) return make_event(Event{std::string(window_closed), "", "", -1, -1});
     Tcl_DoOneEvent(TCL_ALL_EVENTS);
   }
 }

@@ -41,6 +41,7 @@ struct Event {
   std::string folder;  // the folder field's text at the time of reading, UTF-8
   std::string shader;  // the shader name field's text, UTF-8
   int index = -1;      // the list entry a double-click landed on, or -1
+  int target = -1;     // where a dragged entry was dropped, or -1
 };
 
 // One piece of work started by TkWindow::run_in_background. Its methods are
@@ -97,8 +98,11 @@ class TkWindow {
   Obj event_command(std::string_view key);
   // A command that queues `key` with `index`.
   Obj event_command(std::string_view key, int index);
+  // The same command, ending the binding there: Tk's class bindings for the
+  // same key (the list box's own Up, say) do not run.
+  Obj final_event_command(std::string_view key);
   // Queues `key` as if its element had raised it.
-  void raise(std::string_view key, int index = -1);
+  void raise(std::string_view key, int index = -1, int target = -1);
   // Defines Tcl command `name` to run `fn` with its argument words. What `fn`
   // throws becomes the command's Tcl error.
   using Command = std::function<Obj(const std::vector<Obj>& args)>;
@@ -136,7 +140,9 @@ class TkWindow {
   void close();
 
   // Opens a pop-up toplevel titled `title` showing `text` (already wrapped)
-  // with a Close button; Escape closes it too. When `close_after_ms` is above
+  // with a Close button; Escape closes it too. Once it is closed, the
+  // keyboard focus goes back to the main window's field or list that last had
+  // it. When `close_after_ms` is above
   // zero it closes itself after that long, through Tcl's own timer; closing it
   // earlier cancels that timer. Returns the toplevel's path; never blocks.
   // Throws TclError when it cannot be made, and then leaves no part of it.
@@ -147,7 +153,7 @@ class TkWindow {
 
  private:
   explicit TkWindow(Tcl_Interp* interp);
-  Event make_event(std::string key, int index) const;
+  Event make_event(Event queued) const;
   void build_popup(const std::string& top, std::string_view title, std::string_view text,
                    long close_after_ms);
   static int job_ended(Tcl_Event* event, int flags);

@@ -1,0 +1,124 @@
+#include "gui/dropTarget.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include "gui/listBoxes.h"
+#include "shader/displayText.h"
+#include "shader/folderPath.h"
+#include "shader/shaderTemplates.h"
+
+namespace velmora::gui {
+namespace {
+
+constexpr const char* drop_cmd = "::velmora::drop";
+constexpr const char* dropped_var = "::velmora::dropped";
+
+bool is_folder(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string quoted(std::string_view bytes) { return "\"" + display_text(bytes) + "\""; }
+
+// "/a/b.png" -> "/a"; "/b.png" -> "/".
+std::string folder_of(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string name_of(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+}  // namespace
+
+bool enable_drops(TkWindow& window) {
+  try {
+    window.call({"package", "require", "tkdnd"});
+  } catch (const TclError&) {
+    return false;
+  }
+  window.define_command(drop_cmd, [&window](const std::vector<Obj>& args) {
+    window.set_var(dropped_var, args.empty() ? Obj("") : args[0]);
+    window.raise(key_drop);
+    return Obj("copy");
+  });
+  for (std::string_view key : {key_folder, key_inbox, key_outbox}) {
+    const std::string& path = window.path(key);
+    window.call({"tkdnd::drop_target", "register", path, "DND_Files"});
+    window.call({"bind", path, "<<Drop:DND_Files>>", Obj::list({drop_cmd, "%D"})});
+  }
+  return true;
+}
+
+void on_drop(TkWindow& window, LoopState& state) {
+  std::vector<std::string> paths;
+  for (const Obj& item : Obj(window.get_var(dropped_var)).items()) {
+    std::string path = item.str();
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    if (!path.empty()) paths.push_back(path);
+  }
+  if (paths.empty()) return;
+  if (paths.size() == 1 && is_folder(paths[0])) {
+    state.dropped.reset();
+    window.set_var(folder_var, paths[0]);
+    return;
+  }
+  for (const std::string& path : paths) {
+    if (is_folder(path)) {
+      show_error(window, "Drop one folder, or image files from one folder: " + quoted(path) +
+                             " is a folder among other things. Nothing was changed.");
+      return;
+    }
+  }
+  const std::string folder = folder_of(paths[0]);
+  for (const std::string& path : paths) {
+    if (folder_of(path) != folder) {
+      show_error(window, "The dropped files come from more than one folder (" + quoted(folder) +
+                             " and " + quoted(folder_of(path)) +
+                             "). Drop files from one folder at a time. Nothing was changed.");
+      return;
+    }
+  }
+  std::vector<std::string> names;
+  for (const std::string& path : paths) names.push_back(name_of(path));
+  state.dropped = LoopState::DroppedFiles{resolve_folder_text(folder), std::move(names)};
+  window.set_var(folder_var, folder);  // its folder event lists it, then the files are added
+}
+
+void add_dropped_files(TkWindow& window, LoopState& state) {
+  if (!state.dropped) return;
+  LoopState::DroppedFiles dropped = std::move(*state.dropped);
+  state.dropped.reset();
+  if (dropped.folder != state.listedFolder) return;  // another folder came first
+  std::vector<std::string> refused, over_cap;
+  for (const std::string& name : dropped.names) {
+    if (std::find(state.inboxFiles.begin(), state.inboxFiles.end(), name) ==
+        state.inboxFiles.end()) {
+      refused.push_back(quoted(name));
+    } else if (state.selected.size() < max_images) {
+      state.selected.push_back(name);
+    } else {
+      over_cap.push_back(quoted(name));
+    }
+  }
+  show_list(window, key_outbox, state.selected);
+  std::string message;
+  auto join = [](const std::vector<std::string>& items) {
+    std::string out;
+    for (const std::string& item : items) out += (out.empty() ? "" : ", ") + item;
+    return out;
+  };
+  if (!refused.empty()) {
+    message = "Not added, because they are no image files of " + quoted(dropped.folder) + ": " +
+              join(refused) + ".";
+  }
+  if (!over_cap.empty()) {
+    message += std::string(message.empty() ? "" : "\n\n") + "Not added, because a shader holds " +
+               std::to_string(max_images) + " images at most: " + join(over_cap) + ".";
+  }
+  if (!message.empty()) show_error(window, message);
+}
+
+}  // namespace velmora::gui

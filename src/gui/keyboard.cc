@@ -1,0 +1,81 @@
+#include "gui/keyboard.h"
+
+#include "shader/displayText.h"
+
+namespace velmora::gui {
+namespace {
+
+constexpr const char* typed_cmd = "::velmora::typed";
+constexpr const char* typed_var = "::velmora::typed_char";
+// Tk's modifier bits for Control, Mod1 (Alt) and Mod4.
+constexpr long command_modifiers = 0x4 | 0x8 | 0x40;
+
+char folded(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool starts_with_folded(std::string_view name, std::string_view prefix) {
+  if (name.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    if (folded(name[i]) != folded(prefix[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void bind_keyboard(TkWindow& window) {
+  const std::string& inbox = window.path(key_inbox);
+  const std::string& outbox = window.path(key_outbox);
+  for (const char* key : {"<Return>", "<KP_Enter>"}) {
+    window.call({"bind", inbox, key, window.final_event_command(key_move)});
+  }
+  for (const char* key : {"<Delete>", "<BackSpace>"}) {
+    window.call({"bind", outbox, key, window.final_event_command(key_remove)});
+  }
+  window.define_command(typed_cmd, [&window](const std::vector<Obj>& args) {
+    if (args.size() != 3) throw TclError("usage: typed list char state");
+    const std::string text = args[1].str();
+    std::optional<long> modifiers = args[2].as_integer();
+    // Space toggles, control keys and shortcuts are not names.
+    if (text.empty() || static_cast<unsigned char>(text[0]) <= 0x20 || text[0] == 0x7f ||
+        (modifiers && (*modifiers & command_modifiers) != 0)) {
+      return Obj();
+    }
+    window.set_var(typed_var, args[1]);
+    window.raise(key_typed, static_cast<int>(args[0].as_integer().value_or(0)));
+    return Obj();
+  });
+  int list = 0;
+  for (const std::string& path : {inbox, outbox}) {
+    window.call({"bind", path, "<Control-a>", Obj::list({path, "selection", "set", "0", "end"})});
+#ifdef __APPLE__
+    window.call({"bind", path, "<Command-a>", Obj::list({path, "selection", "set", "0", "end"})});
+#endif
+    window.call(
+        {"bind", path, "<KeyPress>", Obj::list({typed_cmd, Obj::integer(list++), "%A", "%s"})});
+  }
+}
+
+void on_typed(TkWindow& window, LoopState& state, int list) {
+  const auto now = std::chrono::steady_clock::now();
+  const std::string which = list == 0 ? "inbox" : "outbox";
+  if (state.typed_list != which || now - state.typed_at > typeahead_pause) state.typed.clear();
+  state.typed += window.get_var(typed_var);
+  state.typed_list = which;
+  state.typed_at = now;
+
+  const std::size_t count = list == 0 ? state.shown_count : state.selected.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string& name =
+        list == 0 ? state.inboxFiles[file_index(state, i)] : state.selected[i];
+    bool match = is_plain_ascii(name) ? starts_with_folded(name, state.typed)
+                                      : starts_with_folded(display_text(name), state.typed);
+    if (match) {
+      const std::string& path = window.path(list == 0 ? key_inbox : key_outbox);
+      window.call({path, "activate", Obj::integer(static_cast<long>(i))});
+      window.call({path, "see", Obj::integer(static_cast<long>(i))});
+      return;
+    }
+  }
+}
+
+}  // namespace velmora::gui

@@ -1,0 +1,28 @@
+// Working from the keyboard: Return adds, Delete removes, Ctrl+A selects
+// all, and typing a name's first letters in a list jumps to it. Tab and
+// Space are Tk's own: Tab follows the reading order the window is built in,
+// Space toggles the entry under the keyboard cursor.
+#ifndef VELMORA_GUI_KEYBOARD_H_
+#define VELMORA_GUI_KEYBOARD_H_
+
+#include <chrono>
+#include <string_view>
+
+#include "gui/ShaderGUI.h"
+
+namespace velmora::gui {
+
+// A printable key in a list; the index says which (0 available, 1 selected).
+inline constexpr std::string_view key_typed = "-TYPED-";
+// How long typed text is kept without a key.
+inline constexpr std::chrono::milliseconds typeahead_pause{1000};
+
+void bind_keyboard(TkWindow& window);
+
+// Moves the keyboard cursor of list `list` to the first entry whose shown
+// name starts with the text typed so far, ignoring ASCII case.
+void on_typed(TkWindow& window, LoopState& state, int list);
+
+}  // namespace velmora::gui
+
+#endif  // VELMORA_GUI_KEYBOARD_H_

@@ -1,0 +1,127 @@
+#include "gui/selectedList.h"
+
+#include <cstdlib>
+#include <memory>
+
+#include "gui/listBoxes.h"
+#include "selection/listOrder.h"
+
+namespace velmora::gui {
+namespace {
+
+constexpr const char* press_cmd = "::velmora::drag_press";
+constexpr const char* motion_cmd = "::velmora::drag_motion";
+constexpr const char* release_cmd = "::velmora::drag_release";
+// How far the pointer must move before a press becomes a drag.
+constexpr long drag_threshold = 5;
+
+struct Drag {
+  int from = -1;
+  long start_y = 0;
+  bool dragging = false;
+  bool was_selected = false;
+};
+
+std::vector<bool> selection_flags(TkWindow& window, std::size_t size) {
+  std::vector<bool> flags(size, false);
+  for (std::size_t i : selected_indices(window, key_outbox, size)) flags[i] = true;
+  return flags;
+}
+
+void show_with_flags(TkWindow& window, LoopState& state, const std::vector<bool>& flags) {
+  show_list(window, key_outbox, state.selected);
+  std::vector<std::size_t> indices;
+  for (std::size_t i = 0; i < flags.size(); ++i) {
+    if (flags[i]) indices.push_back(i);
+  }
+  select_entries(window, key_outbox, indices);
+}
+
+}  // namespace
+
+void bind_selected_list(TkWindow& window) {
+  const std::string& list = window.path(key_outbox);
+  auto drag = std::make_shared<Drag>();
+  auto y_of = [](const std::vector<Obj>& args) {
+    if (args.size() != 2) throw TclError("usage: drag widget y");
+    std::optional<long> y = args[1].as_integer();
+    if (!y) throw TclError("expected a height");
+    return *y;
+  };
+  window.define_command(press_cmd, [&window, drag, y_of](const std::vector<Obj>& args) {
+    // Runs before the list box's own binding toggles the entry.
+    const long y = y_of(args);
+    const std::string path = args[0].str();
+    *drag = Drag{};
+    drag->from = entry_at(window, path, y);
+    drag->start_y = y;
+    if (drag->from >= 0) {
+      drag->was_selected =
+          window.call({path, "selection", "includes", Obj::integer(drag->from)}).str() == "1";
+    }
+    return Obj();
+  });
+  window.define_command(motion_cmd, [&window, drag, y_of](const std::vector<Obj>& args) {
+    const long y = y_of(args);
+    if (drag->from < 0) return Obj();
+    if (!drag->dragging && std::labs(y - drag->start_y) >= drag_threshold) {
+      drag->dragging = true;
+      window.call({args[0], "configure", "-cursor", "sb_v_double_arrow"});
+    }
+    if (drag->dragging) {
+      window.call({args[0], "activate", window.call({args[0], "nearest", Obj::integer(y)})});
+    }
+    return Obj();
+  });
+  window.define_command(release_cmd, [&window, drag, y_of](const std::vector<Obj>& args) {
+    const long y = y_of(args);
+    Drag ended = *drag;
+    *drag = Drag{};
+    if (!ended.dragging) return Obj();  // a plain click: the list box toggled it
+    window.call({args[0], "configure", "-cursor", ""});
+    // A drag is no click: the entry keeps the selection it had.
+    window.call({args[0], "selection", ended.was_selected ? "set" : "clear",
+                 Obj::integer(ended.from)});
+    std::optional<long> to = window.call({args[0], "nearest", Obj::integer(y)}).as_integer();
+    if (to && *to >= 0 && *to != ended.from) {
+      window.raise(key_outbox_drag, ended.from, static_cast<int>(*to));
+    }
+    return Obj();
+  });
+  window.call({"bind", list, "<ButtonPress-1>", Obj::list({press_cmd, "%W", "%y"})});
+  window.call({"bind", list, "<B1-Motion>", Obj::list({motion_cmd, "%W", "%y"})});
+  window.call({"bind", list, "<ButtonRelease-1>", Obj::list({release_cmd, "%W", "%y"})});
+
+  window.call({"bind", list, "<Alt-Up>", window.final_event_command(key_move_up)});
+  window.call({"bind", list, "<Alt-Down>", window.final_event_command(key_move_down)});
+#ifdef __APPLE__
+  window.call({"bind", list, "<Option-Up>", window.final_event_command(key_move_up)});
+  window.call({"bind", list, "<Option-Down>", window.final_event_command(key_move_down)});
+#endif
+}
+
+void on_move(TkWindow& window, LoopState& state, int delta) {
+  std::vector<std::size_t> chosen = selected_indices(window, key_outbox, state.selected.size());
+  if (chosen.empty()) return;
+  std::vector<std::size_t> moved = move_chosen(state.selected, chosen, delta);
+  show_list(window, key_outbox, state.selected);
+  select_entries(window, key_outbox, moved);
+  if (!moved.empty()) {
+    window.call({window.path(key_outbox), "see",
+                 Obj::integer(static_cast<long>(delta < 0 ? moved.front() : moved.back()))});
+  }
+}
+
+void on_drag(TkWindow& window, LoopState& state, int from, int to) {
+  const std::size_t n = state.selected.size();
+  if (from < 0 || to < 0 || static_cast<std::size_t>(from) >= n ||
+      static_cast<std::size_t>(to) >= n) {
+    return;
+  }
+  std::vector<bool> flags = selection_flags(window, n);
+  move_entry(state.selected, from, to);
+  move_entry(flags, from, to);
+  show_with_flags(window, state, flags);
+}
+
+}  // namespace velmora::gui

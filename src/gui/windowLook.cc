@@ -1,0 +1,72 @@
+#include "gui/windowLook.h"
+
+#include <algorithm>
+#include <string>
+
+#include "gui/ShaderGUI.h"
+
+namespace velmora::gui {
+namespace {
+
+constexpr const char* resized_cmd = "::velmora::resized";
+// The output line's padding on either side, in pixels.
+constexpr long output_margin = 12;
+
+}  // namespace
+
+void keep_window_size(TkWindow& window) {
+  auto number = [&window](const char* what) {
+    return window.call({"winfo", what, "."}).as_integer().value_or(0);
+  };
+  auto [width, height] = fit_to_screen(number("reqwidth"), number("reqheight"),
+                                       number("screenwidth"), number("screenheight"));
+  window.call({"wm", "geometry", ".", std::to_string(width) + "x" + std::to_string(height)});
+  window.call({window.path(key_output), "configure", "-wraplength",
+               Obj::integer(std::max(1L, width - output_margin))});
+  window.define_command(resized_cmd, [&window](const std::vector<Obj>& args) {
+    // <Configure> of "." reaches this binding for every child as well.
+    if (args.size() == 2 && args[0].str() == ".") {
+      long w = args[1].as_integer().value_or(0);
+      window.call({window.path(key_output), "configure", "-wraplength",
+                   Obj::integer(std::max(1L, w - output_margin))});
+    }
+    return Obj();
+  });
+  window.call({"bind", ".", "<Configure>", Obj::list({resized_cmd, "%W", "%w"})});
+}
+
+void set_look(TkWindow& window) {
+  const Theme& t = dark_blue_3;
+  window.call({"tk", "scaling", Obj::real(tk_scaling)});
+  const std::vector<std::pair<const char*, std::string_view>> options = {
+      {"*Font", default_font},
+      {"*Background", t.background},
+      {"*Foreground", t.text},
+      {"*activeBackground", t.background},
+      {"*activeForeground", t.text},
+      {"*highlightBackground", t.background},
+      {"*Entry.Background", t.input_background},
+      {"*Entry.Foreground", t.input_text},
+      {"*Entry.insertBackground", t.input_text},
+      {"*Listbox.Background", t.input_background},
+      {"*Listbox.Foreground", t.input_text},
+      {"*Button.Background", t.button_background},
+      {"*Button.Foreground", t.button_text},
+      {"*Button.activeBackground", t.text},
+      {"*Button.activeForeground", t.button_background},
+      {"*Button.disabledForeground", "#9aa6b8"},
+      {"*Scrollbar.troughColor", t.input_background},
+      {"*selectBackground", t.button_background},
+      {"*selectForeground", t.button_text},
+  };
+  for (const auto& [pattern, value] : options) window.call({"option", "add", pattern, value});
+  window.call({".", "configure", "-background", t.background});
+}
+
+std::pair<long, long> fit_to_screen(long width, long height, long screen_width,
+                                    long screen_height) {
+  const long most_width = screen_width * 9 / 10, most_height = screen_height * 9 / 10;
+  return {std::min(width, most_width), std::min(height, most_height)};
+}
+
+}  // namespace velmora::gui
