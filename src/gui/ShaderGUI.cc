@@ -143,7 +143,7 @@ void build_window(TkWindow& window) {
   w({"listbox", ".lists.inbox", "-width", "35", "-height", "11", "-selectmode", "multiple",
      "-exportselection", "0", "-activestyle", "dotbox", "-yscrollcommand",
      Obj::list({".lists.inscroll", "set"})});
-  w({"scrollbar", ".lists.inscroll", "-orient", "vertical", "-command",
+  w({"scrollbar", ".lists.inscroll", "-orient", "vertical", "-takefocus", "0", "-command",
      Obj::list({".lists.inbox", "yview"})});
   button(key_move, ".lists.move", ">>");
   w({"label", ".lists.outlabel", "-text", "Selected Images (max 11)"});

@@ -14,6 +14,8 @@ constexpr const char* event_cmd = "::velmora::event";
 constexpr const char* final_event_cmd = "::velmora::final_event";
 constexpr const char* bgerror_cmd = "::velmora::bgerror";
 constexpr const char* popup_closed_cmd = "::velmora::popup_closed";
+constexpr const char* refocus_cmd = "::velmora::refocus";
+constexpr const char* close_popup_cmd = "::velmora::close_popup";
 
 // Runs `body` and turns any C++ exception into a Tcl error: nothing may
 // unwind through Tcl's C frames.
@@ -110,18 +112,34 @@ TkWindow::TkWindow(Tcl_Interp* interp) : interp_(interp), loop_thread_(Tcl_GetCu
   });
   call({"interp", "bgerror", "", bgerror_cmd});
   define_command(popup_closed_cmd, [this](const std::vector<Obj>& args) {
+    if (args.empty() || !is_open()) return Obj();
     // <Destroy> reaches the toplevel's binding for every child too.
-    auto it = args.empty() ? popup_timers_.end() : popup_timers_.find(args[0].str());
-    if (it != popup_timers_.end()) {
-      if (it->second.get() != nullptr) try_call({"after", "cancel", it->second});
-      popup_timers_.erase(it);
-      // Typing goes on where it was, without a click.
-      if (is_open()) {
-        std::string last = call({"focus", "-lastfor", "."}).str();
-        if (!last.empty() && last != "." && call({"winfo", "exists", last}).str() == "1") {
-          try_call({"focus", last});
-        }
-      }
+    const std::string top = args[0].str();
+    auto it = popup_timers_.find(top);
+    if (it == popup_timers_.end()) return Obj();
+    if (it->second.get() != nullptr) try_call({"after", "cancel", it->second});
+    popup_timers_.erase(it);
+    // Typing goes on where it was, without a click; but a pop-up that closes
+    // by its timer while the user works elsewhere takes nothing from them.
+    // Tk moves the focus off the dead pop-up only after this, hence "after
+    // idle".
+    if (popups_with_focus_.erase(top) != 0) {
+      std::string last = call({"focus", "-lastfor", "."}).str();
+      if (!last.empty() && last != ".") try_call({"after", "idle", Obj::list({refocus_cmd, last})});
+    }
+    return Obj();
+  });
+  define_command(close_popup_cmd, [this](const std::vector<Obj>& args) {
+    if (args.size() != 1) throw TclError("usage: close_popup toplevel");
+    const std::string top = args[0].str();
+    const std::string focused = call({"focus"}).str();
+    if (focused == top || focused.rfind(top + ".", 0) == 0) popups_with_focus_.insert(top);
+    call({"destroy", top});
+    return Obj();
+  });
+  define_command(refocus_cmd, [this](const std::vector<Obj>& args) {
+    if (args.size() == 1 && call({"winfo", "exists", args[0]}).str() == "1") {
+      call({"focus", "-force", args[0]});
     }
     return Obj();
   });
@@ -275,10 +293,11 @@ void TkWindow::build_popup(const std::string& top, std::string_view title, std::
   call({"wm", "transient", top, "."});
   call({"label", top + ".text", "-text", text, "-justify", "left", "-anchor", "nw"});
   Obj close_script = Obj::list({"destroy", top});
-  call({"button", top + ".close", "-text", "Close", "-command", close_script});
+  Obj closed_by_user = Obj::list({close_popup_cmd, top});
+  call({"button", top + ".close", "-text", "Close", "-command", closed_by_user});
   call({"pack", top + ".text", "-padx", "16", "-pady", "12", "-fill", "both", "-expand", "1"});
   call({"pack", top + ".close", "-pady", "8"});
-  call({"bind", top, "<Escape>", close_script});
+  call({"bind", top, "<Escape>", closed_by_user});
   // Over the main window, a little in from its top-left corner.
   if (call({"winfo", "ismapped", "."}).str() == "1") {
     long x = std::stol(call({"winfo", "rootx", "."}).str()) + 60;

@@ -24,6 +24,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -169,6 +170,7 @@ class TkWindow {
   };
   std::vector<std::unique_ptr<Watch>> watches_;
   std::map<std::string, Obj> popup_timers_;  // toplevel path -> "after" id
+  std::set<std::string> popups_with_focus_;   // closed by the user from inside
   int popups_made_ = 0;
   std::string folder_var_, shader_var_;
   std::vector<std::string> background_errors_;
