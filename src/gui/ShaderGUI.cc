@@ -247,11 +247,11 @@ void build_window(TkWindow& window) {
 
   bind_selected_list(window);
   bind_keyboard(window);
-  enable_drops(window);
   window.set_var(sort_var, Obj::integer(0));
 
   w({"wm", "deiconify", "."});
   w({"update", "idletasks"});
+  enable_drops(window);  // tkdnd marks the toplevel's X window, which exists once mapped
   keep_window_size(window);
 }
 

@@ -44,8 +44,21 @@ bool enable_drops(TkWindow& window) {
     window.raise(key_drop);
     return Obj("copy");
   });
+  // tkdnd 2.6 on X11 hands a drop to the toplevel's child under the
+  // pointer, not to the widget deep inside it; so the frames that hold the
+  // targets take drops too, and so does the rest of the window.
+  std::vector<std::string> targets = {"."};
   for (std::string_view key : {key_folder, key_inbox, key_outbox}) {
     const std::string& path = window.path(key);
+    for (std::size_t dot = path.find('.', 1); dot != std::string::npos;
+         dot = path.find('.', dot + 1)) {
+      targets.push_back(path.substr(0, dot));
+    }
+    targets.push_back(path);
+  }
+  std::sort(targets.begin(), targets.end());
+  targets.erase(std::unique(targets.begin(), targets.end()), targets.end());
+  for (const std::string& path : targets) {
     window.call({"tkdnd::drop_target", "register", path, "DND_Files"});
     window.call({"bind", path, "<<Drop:DND_Files>>", Obj::list({drop_cmd, "%D"})});
   }
