@@ -136,7 +136,7 @@ void build_window(TkWindow& window) {
   w({"label", ".lists.inhead.caption", "-text", inbox_caption});
   window.add_element(key_sort, ".lists.inhead.sort");
   w({"checkbutton", ".lists.inhead.sort", "-text", "Sort by name", "-variable", sort_var,
-     "-command", window.event_command(key_sort), "-selectcolor", dark_blue_3.input_background});
+     "-command", window.event_command(key_sort), "-selectcolor", dark_blue_3.button_background});
   w({"pack", ".lists.inhead.caption", "-side", "left"});
   w({"pack", ".lists.inhead.sort", "-side", "left", "-padx", "12"});
   window.add_element(key_inbox, ".lists.inbox");

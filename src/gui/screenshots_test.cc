@@ -38,6 +38,8 @@ TEST(Screenshots, ForTheReadme) {
   window->call({"wm", "geometry", ".", "+0+0"});
   window->set_var(folder_var, folder);
   handle_pending(*window, state);
+  window->call({".lists.inhead.sort", "invoke"});
+  handle_pending(*window, state);
   for (int i : {0, 1, 2}) {
     window->call({".lists.inbox", "selection", "set", Obj::integer(i)});
   }
