@@ -2,6 +2,8 @@
 
 #include <tk.h>
 
+#include "gui/scriptLibrary.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -50,7 +52,12 @@ struct JobEvent {
 }  // namespace
 
 std::unique_ptr<TkWindow> TkWindow::create(std::string& error) {
-  static bool found = (Tcl_FindExecutable(nullptr), true);
+  static bool found = [] {
+    std::string self = executable_path();
+    use_bundled_script_libraries(self, "tcl" TCL_VERSION, "tk" TK_VERSION);
+    Tcl_FindExecutable(self.empty() ? nullptr : self.c_str());
+    return true;
+  }();
   (void)found;
   Tcl_Interp* interp = Tcl_CreateInterp();
   // Tk names the application, and its X class, after argv0.
