@@ -16,7 +16,7 @@ ifeq ($(shell uname -s),Darwin)
   override CMAKE_FLAGS += -DCMAKE_PREFIX_PATH=$(shell brew --prefix $(TCLTK) 2>/dev/null)
 endif
 
-.PHONY: run test build package deps deps-test clean
+.PHONY: run test build package bundle check-bundle check-app deps deps-test clean
 
 run: deps build
 	$(RUN_BIN)
@@ -38,6 +38,22 @@ build:
 # A .deb on Debian/Ubuntu, a .dmg with the app bundle on macOS.
 package: deps build
 	cd $(BUILD) && cpack
+
+# A folder that carries its own Tcl and Tk and runs from anywhere (Linux).
+BUNDLE_BUILD ?= build-bundle
+bundle: deps
+	cmake -S . -B $(BUNDLE_BUILD) -DCMAKE_BUILD_TYPE=Release -DVELMORA_RELOCATABLE=ON \
+	  -DVELMORA_TESTS=OFF -DVELMORA_BENCHMARKS=OFF $(CMAKE_FLAGS)
+	cmake --build $(BUNDLE_BUILD) -j $(JOBS)
+	tools/make-bundle $(BUNDLE_BUILD)
+
+# Moves the bundle elsewhere, hides the system's Tcl/Tk and runs it (root).
+check-bundle: bundle
+	tools/check-bundle $$(ls -d $(BUNDLE_BUILD)/velmora-*-linux-* | head -n 1)
+
+# The app in the .dmg must load nothing from Homebrew (macOS).
+check-app: package
+	tools/check-app $(BUILD)
 
 deps:
 	@tools/install-deps
