@@ -1,0 +1,115 @@
+// PNG through libpng, row by row into the box filter. Interlaced images
+// come whole, so they are held to the pixel cap.
+#include <png.h>
+
+#include <csetjmp>
+#include <cstring>
+#include <memory>
+
+#include "preview/decoders.h"
+
+namespace velmora::preview {
+namespace {
+
+struct Reader {
+  const Source* source;
+  std::uint64_t offset = 0;
+  std::string error;
+};
+
+void read_bytes(png_structp png, png_bytep out, png_size_t n) {
+  auto* reader = static_cast<Reader*>(png_get_io_ptr(png));
+  std::size_t got = reader->source->read_at(reader->offset, out, n);
+  reader->offset += got;
+  if (got != n) png_error(png, "the file ends early");
+}
+
+void on_error(png_structp png, png_const_charp message) {
+  auto* reader = static_cast<Reader*>(png_get_error_ptr(png));
+  reader->error = message;
+  png_longjmp(png, 1);
+}
+
+void on_warning(png_structp, png_const_charp) {}
+
+}  // namespace
+
+void decode_png(Decode& job) {
+  // What changes after setjmp lives on the heap, where a longjmp back
+  // cannot leave it stale in a register.
+  struct State {
+    Reader reader;
+    std::vector<std::uint8_t> row, whole;
+    std::unique_ptr<BoxScaler> scaler;
+  };
+  const auto state = std::make_unique<State>(State{Reader{&job.source, 0, {}}, {}, {}, nullptr});
+  Reader& reader = state->reader;
+  std::vector<std::uint8_t>& row = state->row;
+  std::vector<std::uint8_t>& whole = state->whole;
+  std::unique_ptr<BoxScaler>& scaler = state->scaler;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reader, on_error, on_warning);
+  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+  if (png == nullptr || info == nullptr) {
+    png_destroy_read_struct(&png, nullptr, nullptr);
+    job.damaged("libpng could not start");
+    return;
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    if (!job.out.cancelled && job.out.error.empty()) job.damaged(reader.error);
+    return;
+  }
+  png_set_read_fn(png, &reader, read_bytes);
+  png_set_user_limits(png, 0x7fffffff, 0x7fffffff);  // the size check is ours
+  png_read_info(png, info);
+  const png_uint_32 width = png_get_image_width(png, info);
+  const png_uint_32 height = png_get_image_height(png, info);
+  const bool interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
+  if (!job.admit(width, height, interlaced)) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return;
+  }
+  // Palette, grey, tRNS and 16 bits all become 8-bit RGBA.
+  png_set_expand(png);
+  png_set_strip_16(png);
+  png_set_gray_to_rgb(png);
+  png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
+  const int passes = png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  if (png_get_rowbytes(png, info) != static_cast<png_size_t>(width) * 4) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    job.damaged("unexpected row layout");
+    return;
+  }
+  auto [tw, th] = thumbnail_size(static_cast<int>(width), static_cast<int>(height));
+  scaler = std::make_unique<BoxScaler>(width, height, tw, th);
+  if (passes > 1) {
+    whole.resize(static_cast<std::size_t>(width) * height * 4);
+    for (int pass = 0; pass < passes; ++pass) {
+      for (png_uint_32 y = 0; y < height; ++y) {
+        if (job.stop()) {
+          png_destroy_read_struct(&png, &info, nullptr);
+          return;
+        }
+        png_read_row(png, whole.data() + static_cast<std::size_t>(y) * width * 4, nullptr);
+      }
+    }
+    for (png_uint_32 y = 0; y < height; ++y) {
+      scaler->add_row(whole.data() + static_cast<std::size_t>(y) * width * 4, 4);
+    }
+  } else {
+    row.resize(static_cast<std::size_t>(width) * 4);
+    for (png_uint_32 y = 0; y < height; ++y) {
+      if (job.stop()) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return;
+      }
+      png_read_row(png, row.data(), nullptr);
+      scaler->add_row(row.data(), 4);
+    }
+  }
+  png_destroy_read_struct(&png, &info, nullptr);
+  job.finish(*scaler);
+}
+
+}  // namespace velmora::preview

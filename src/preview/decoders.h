@@ -1,0 +1,53 @@
+// What the format decoders share: where the bytes come from, the job's
+// cancel flag, and the thumbnail being made. Internal to src/preview.
+#ifndef VELMORA_PREVIEW_DECODERS_H_
+#define VELMORA_PREVIEW_DECODERS_H_
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "preview/boxScaler.h"
+#include "preview/thumbnail.h"
+
+namespace velmora::preview {
+
+// Bytes at offsets: a file read with pread, or memory.
+class Source {
+ public:
+  virtual ~Source() = default;
+  virtual std::uint64_t size() const = 0;
+  // Up to `n` bytes at `offset`; fewer at the end, or if the file shrank.
+  virtual std::size_t read_at(std::uint64_t offset, void* buf, std::size_t n) const = 0;
+  // Every byte at once: the memory itself, or a copy into `storage`. False
+  // when the file could not be read whole.
+  virtual bool whole(std::vector<std::uint8_t>& storage, const std::uint8_t*& data,
+                     std::size_t& size) const = 0;
+};
+
+struct Decode {
+  const Source& source;
+  const std::atomic<bool>* cancelled;
+  Thumbnail& out;
+
+  // Checked before every row or strip; true once the job is cancelled.
+  bool stop();
+  // Sets the image's size and says whether it may be decoded: on a
+  // streaming path up to streaming_side_cap per side, otherwise up to
+  // whole_image_pixel_cap pixels. Sets the error when not.
+  bool admit(std::int64_t width, std::int64_t height, bool whole_image);
+  // "Damaged PNG: " + why.
+  void damaged(const std::string& why);
+  // Makes the thumbnail from a scaler that received every row.
+  void finish(BoxScaler& scaler);
+};
+
+void decode_jpeg(Decode& job);
+void decode_png(Decode& job);
+void decode_tiff(Decode& job);
+void decode_with_stb(Decode& job);  // TGA, PSD, GIF
+
+}  // namespace velmora::preview
+
+#endif  // VELMORA_PREVIEW_DECODERS_H_
