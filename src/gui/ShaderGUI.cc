@@ -12,6 +12,7 @@
 #include "gui/folderListing.h"
 #include "gui/keyboard.h"
 #include "gui/listBoxes.h"
+#include "gui/previewPane.h"
 #include "gui/selectedList.h"
 #include "gui/windowLook.h"
 
@@ -245,6 +246,7 @@ void build_window(TkWindow& window) {
   }
 #endif
 
+  build_preview(window, ".lists.edit");
   bind_selected_list(window);
   bind_keyboard(window);
   window.set_var(sort_var, Obj::integer(0));
@@ -283,6 +285,10 @@ bool handle_event(TkWindow& window, LoopState& state, const Event& event) {
       on_typed(window, state, event.index);
     } else if (key == key_drop) {
       on_drop(window, state);
+    } else if (key == key_preview) {
+      on_preview(window, state, event.index, event.target);
+    } else if (key == key_previewed) {
+      on_previewed(window, state, event.index);
     } else if (key == key_remove) {
       remove_from_selection(window, state,
                             selected_indices(window, key_outbox, state.selected.size()));

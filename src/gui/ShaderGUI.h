@@ -28,6 +28,8 @@ inline constexpr std::string_view key_browse = "-BROWSE-";
 inline constexpr std::string_view key_inbox = "-INBOX-";
 inline constexpr std::string_view key_inbox_caption = "-INBOX-CAPTION-";
 inline constexpr std::string_view key_sort = "-SORT-";
+inline constexpr std::string_view key_preview_image = "-PREVIEW-IMAGE-";
+inline constexpr std::string_view key_preview_caption = "-PREVIEW-CAPTION-";
 inline constexpr std::string_view key_move = "-MOVE2RIGHT-";
 inline constexpr std::string_view key_outbox = "-OUTBOX-";
 inline constexpr std::string_view key_remove = "-REMOVE-";
@@ -142,6 +144,10 @@ struct LoopState {
     std::vector<std::string> names;
   };
   std::optional<DroppedFiles> dropped;
+
+  // The preview's requests, its decode under way and its cache (see
+  // previewPane.h).
+  std::shared_ptr<void> preview;
 
   // Type-ahead in a list: the text typed so far, into which list, and when.
   std::string typed;

@@ -2,6 +2,7 @@
 
 #include "gui/dropTarget.h"
 #include "gui/listBoxes.h"
+#include "gui/previewPane.h"
 #include "selection/listOrder.h"
 #include "shader/folderPath.h"
 #include "shader/shaderWriter.h"
@@ -82,6 +83,7 @@ void on_folder(TkWindow& window, LoopState& state, const Event& event) {
   state.selected.clear();
   clear_list(window, key_inbox);
   show_list(window, key_outbox, state.selected);
+  clear_preview(window, state);
 
   auto listing = std::make_shared<FolderListing>();
   listing->generation = state.generation;

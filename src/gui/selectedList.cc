@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "gui/listBoxes.h"
+#include "gui/previewPane.h"
 #include "selection/listOrder.h"
 
 namespace velmora::gui {
@@ -58,6 +59,7 @@ void bind_selected_list(TkWindow& window) {
     if (drag->from >= 0) {
       drag->was_selected =
           window.call({path, "selection", "includes", Obj::integer(drag->from)}).str() == "1";
+      window.raise(key_preview, 1, drag->from);  // a press previews, as in the other list
     }
     return Obj();
   });

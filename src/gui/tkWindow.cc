@@ -318,6 +318,36 @@ void TkWindow::build_popup(const std::string& top, std::string_view title, std::
   call({"focus", top + ".close"});
 }
 
+void TkWindow::put_photo(const std::string& photo, int width, int height,
+                         const std::vector<unsigned char>& rgb) {
+  if (Tk_FindPhoto(interp_, photo.c_str()) == nullptr) throw TclError("no photo image " + photo);
+  // A photo never shrinks once it held pixels; made anew, it is 0 x 0, and
+  // the widgets showing it show the new one.
+  call({"image", "delete", photo});
+  call({"image", "create", "photo", photo});
+  Tk_PhotoHandle handle = Tk_FindPhoto(interp_, photo.c_str());
+  const bool empty = width <= 0 || height <= 0 ||
+                     rgb.size() != static_cast<std::size_t>(width) * height * 3;
+  if (empty) return;
+  if (Tk_PhotoSetSize(interp_, handle, width, height) != TCL_OK) {
+    throw TclError(utf8_of(Tcl_GetObjResult(interp_)));
+  }
+  Tk_PhotoImageBlock block{};
+  block.pixelPtr = const_cast<unsigned char*>(rgb.data());
+  block.width = width;
+  block.height = height;
+  block.pitch = width * 3;
+  block.pixelSize = 3;
+  block.offset[0] = 0;
+  block.offset[1] = 1;
+  block.offset[2] = 2;
+  block.offset[3] = 3;  // past the pixel: no alpha
+  if (Tk_PhotoPutBlock(interp_, handle, &block, 0, 0, width, height, TK_PHOTO_COMPOSITE_SET) !=
+      TCL_OK) {
+    throw TclError(utf8_of(Tcl_GetObjResult(interp_)));
+  }
+}
+
 bool BackgroundJob::wait_for(std::chrono::milliseconds timeout) {
   std::unique_lock lock(mutex_);
   if (timeout == std::chrono::milliseconds::max()) {

@@ -149,6 +149,13 @@ class TkWindow {
   // Throws TclError when it cannot be made, and then leaves no part of it.
   std::string popup(std::string_view title, std::string_view text, long close_after_ms);
 
+  // Makes photo image `photo` (created with "image create photo") exactly
+  // width x height, holding `rgb` (width * height * 3 bytes, top row first);
+  // with no pixels, an empty 0 x 0 photo. Throws TclError when the photo
+  // does not exist or Tk runs out of memory.
+  void put_photo(const std::string& photo, int width, int height,
+                 const std::vector<unsigned char>& rgb);
+
   // Messages of Tcl errors that reached the background-error handler.
   const std::vector<std::string>& background_errors() const { return background_errors_; }
 

@@ -1,0 +1,168 @@
+#include "gui/previewPane.h"
+
+#include <sys/stat.h>
+
+#include <list>
+#include <map>
+#include <tuple>
+
+#include "gui/listBoxes.h"
+#include "preview/thumbnail.h"
+
+namespace velmora::gui {
+namespace {
+
+constexpr const char* photo = "::velmora::preview";
+constexpr const char* press_cmd = "::velmora::list_press";
+constexpr const char* cursor_cmd = "::velmora::cursor_moved";
+
+using CacheKey = std::tuple<dev_t, ino_t, off_t, std::int64_t, long>;
+
+// What the preview holds between events.
+struct Preview {
+  int request = 0;  // counts requests; a result answers one of them
+  std::shared_ptr<BackgroundJob> job;
+  std::shared_ptr<preview::Thumbnail> result;
+  CacheKey pending_key{};
+  std::list<std::pair<CacheKey, std::shared_ptr<const preview::Thumbnail>>> cache;  // newest first
+  std::map<CacheKey, decltype(cache)::iterator> index;
+};
+
+Preview& preview_of(LoopState& state) {
+  if (!state.preview) state.preview = std::make_shared<Preview>();
+  return *std::static_pointer_cast<Preview>(state.preview);
+}
+
+void show(TkWindow& window, const preview::Thumbnail& t) {
+  window.put_photo(photo, t.width, t.height, t.rgb);
+  window.call({window.path(key_preview_caption), "configure", "-text", preview::caption(t)});
+}
+
+void show_text(TkWindow& window, std::string_view text) {
+  window.put_photo(photo, 0, 0, {});
+  window.call({window.path(key_preview_caption), "configure", "-text", text});
+}
+
+void remember(Preview& p, const CacheKey& key, std::shared_ptr<const preview::Thumbnail> t) {
+  if (auto it = p.index.find(key); it != p.index.end()) p.cache.erase(it->second);
+  p.cache.emplace_front(key, std::move(t));
+  p.index[key] = p.cache.begin();
+  while (p.cache.size() > preview_cache_size) {
+    p.index.erase(p.cache.back().first);
+    p.cache.pop_back();
+  }
+}
+
+}  // namespace
+
+void build_preview(TkWindow& window, const std::string& parent) {
+  const std::string area = parent + ".preview";
+  window.call({"image", "create", "photo", photo});
+  window.call({"frame", area, "-width", "256", "-height", "256", "-background",
+               dark_blue_3.background});
+  window.call({"pack", "propagate", area, "0"});
+  window.add_element(key_preview_image, area + ".image");
+  window.call({"label", area + ".image", "-image", photo, "-borderwidth", "0", "-background",
+               dark_blue_3.background});
+  window.call({"place", area + ".image", "-relx", "0.5", "-rely", "0.5", "-anchor", "center"});
+  window.add_element(key_preview_caption, parent + ".caption");
+  window.call({"label", parent + ".caption", "-text", preview_hint, "-font", output_font,
+               "-wraplength", "256", "-justify", "center"});
+  window.call({"pack", area, "-side", "top", "-pady", "8"});
+  window.call({"pack", parent + ".caption", "-side", "top", "-fill", "x"});
+
+  // A press on an entry, whether it selects or deselects it.
+  window.define_command(press_cmd, [&window](const std::vector<Obj>& args) {
+    if (args.size() != 3) throw TclError("usage: list_press list widget y");
+    std::optional<long> y = args[2].as_integer();
+    int entry = y ? entry_at(window, args[1].str(), *y) : -1;
+    if (entry >= 0) window.raise(key_preview, static_cast<int>(args[0].as_integer().value_or(0)), entry);
+    return Obj();
+  });
+  // The keyboard cursor landing on another entry.
+  auto last = std::make_shared<std::map<std::string, long>>();
+  window.define_command(cursor_cmd, [&window, last](const std::vector<Obj>& args) {
+    if (args.size() != 2) throw TclError("usage: cursor_moved list widget");
+    const std::string path = args[1].str();
+    std::optional<long> active = window.call({path, "index", "active"}).as_integer();
+    std::optional<long> size = window.call({path, "size"}).as_integer();
+    if (!active || !size || *active < 0 || *active >= *size) return Obj();
+    auto [it, fresh] = last->try_emplace(path, *active);
+    if (!fresh && it->second == *active) return Obj();
+    it->second = *active;
+    window.raise(key_preview, static_cast<int>(args[0].as_integer().value_or(0)),
+                 static_cast<int>(*active));
+    return Obj();
+  });
+  const std::string& inbox = window.path(key_inbox);
+  const std::string& outbox = window.path(key_outbox);
+  window.call({"bind", inbox, "<ButtonPress-1>", Obj::list({press_cmd, "0", "%W", "%y"})});
+  window.call({"bind", inbox, "<KeyRelease>", Obj::list({cursor_cmd, "0", "%W"})});
+  window.call({"bind", outbox, "<KeyRelease>", Obj::list({cursor_cmd, "1", "%W"})});
+  // The selected list's own press binding (the drag) asks for its preview.
+}
+
+void on_preview(TkWindow& window, LoopState& state, int list, int entry) {
+  if (entry < 0) return;
+  const std::size_t i = static_cast<std::size_t>(entry);
+  std::string name;
+  if (list == 0 && i < state.shown_count) {
+    name = state.inboxFiles[file_index(state, i)];
+  } else if (list == 1 && i < state.selected.size()) {
+    name = state.selected[i];
+  } else {
+    return;
+  }
+  Preview& p = preview_of(state);
+  if (p.job) p.job->cancel();
+  p.job.reset();
+  const int request = ++p.request;
+  const std::string path = state.listedFolder + "/" + name;
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) {
+    show_text(window, "The file is gone");
+    return;
+  }
+#ifdef __APPLE__
+  const CacheKey key{st.st_dev, st.st_ino, st.st_size, st.st_mtimespec.tv_sec,
+                     st.st_mtimespec.tv_nsec};
+#else
+  const CacheKey key{st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
+#endif
+  if (auto it = p.index.find(key); it != p.index.end()) {
+    auto thumbnail = it->second->second;
+    remember(p, key, thumbnail);
+    show(window, *thumbnail);
+    return;
+  }
+  show_text(window, preview_loading);
+  auto result = std::make_shared<preview::Thumbnail>();
+  p.result = result;
+  p.pending_key = key;
+  p.job = window.run_in_background(
+      [result, path](const std::atomic<bool>& cancelled) {
+        *result = preview::thumbnail_of_file(path, &cancelled);
+      },
+      key_previewed, request);
+}
+
+void on_previewed(TkWindow& window, LoopState& state, int request) {
+  Preview& p = preview_of(state);
+  if (request != p.request || !p.job || !p.job->wait_for(std::chrono::milliseconds(0))) return;
+  std::shared_ptr<const preview::Thumbnail> thumbnail = p.result;
+  p.job.reset();
+  p.result.reset();
+  if (thumbnail->cancelled) return;
+  if (thumbnail->ok()) remember(p, p.pending_key, thumbnail);
+  show(window, *thumbnail);
+}
+
+void clear_preview(TkWindow& window, LoopState& state) {
+  Preview& p = preview_of(state);
+  if (p.job) p.job->cancel();
+  p.job.reset();
+  ++p.request;
+  show_text(window, preview_hint);
+}
+
+}  // namespace velmora::gui

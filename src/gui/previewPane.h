@@ -1,0 +1,41 @@
+// The preview: a fixed 256 x 256 area under the buttons of the selected
+// list, showing the entry last clicked (or reached with the keyboard) in
+// either list, with its size, format and file size underneath.
+//
+// Decoding runs on a worker (src/preview); the loop's thread only asks for
+// thumbnails and puts finished ones into the photo. A newer request
+// supersedes an older one, whose result is dropped. The last 64 thumbnails
+// are kept, keyed by device, inode, size and modification time, so that
+// going back to an entry costs one stat.
+#ifndef VELMORA_GUI_PREVIEWPANE_H_
+#define VELMORA_GUI_PREVIEWPANE_H_
+
+#include <cstddef>
+#include <string_view>
+
+#include "gui/ShaderGUI.h"
+
+namespace velmora::gui {
+
+// A list entry to preview: index says which list (0 available, 1 selected),
+// target which entry.
+inline constexpr std::string_view key_preview = "-PREVIEW-";
+// A decode ended; index is the request it answers.
+inline constexpr std::string_view key_previewed = "-PREVIEWED-";
+
+inline constexpr std::string_view preview_hint = "Click an image to preview it";
+inline constexpr std::string_view preview_loading = "Loading\u2026";
+inline constexpr std::size_t preview_cache_size = 64;
+
+// Builds the area, its caption and the bindings that ask for previews.
+// `parent` is the frame of column (d).
+void build_preview(TkWindow& window, const std::string& parent);
+
+void on_preview(TkWindow& window, LoopState& state, int list, int entry);
+void on_previewed(TkWindow& window, LoopState& state, int request);
+// Back to the empty area and the hint, as after a folder event.
+void clear_preview(TkWindow& window, LoopState& state);
+
+}  // namespace velmora::gui
+
+#endif  // VELMORA_GUI_PREVIEWPANE_H_
