@@ -2,6 +2,8 @@
 // VELMORA_SCREENSHOTS names a folder to put them in (needs ImageMagick).
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <string>
 
@@ -25,11 +27,15 @@ TEST(Screenshots, ForTheReadme) {
   testing::TempDir root;
   const std::string folder = root.path() + "/Oak bark";
   ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
-  for (const char* name : {"bark_color.jpg", "bark_alpha.png", "bark_bump.tif", "bark_spec.jpg",
-                           "bark_normal.png", "moss_color.jpg", "moss_alpha.png", "ground.tga",
-                           "leaves.psd", "leaves_alpha.png", "readme.txt"}) {
+  for (const char* name : {"bark_alpha.png", "bark_bump.tif", "bark_spec.jpg", "bark_normal.png",
+                           "moss_color.jpg", "moss_alpha.png", "ground.tga", "leaves.psd",
+                           "leaves_alpha.png", "readme.txt"}) {
     testing::write_file(folder + "/" + name, "img");
   }
+  // One real texture, for the preview.
+  const std::string bark = folder + "/bark_color.jpg";
+  ASSERT_EQ(std::system(("convert -seed 11 -size 600x400 plasma:sienna-saddlebrown -blur 0x1 '" +
+                         bark + "'").c_str()), 0);
   std::string error;
   auto window = TkWindow::create(error);
   ASSERT_NE(window, nullptr) << error;
@@ -47,6 +53,12 @@ TEST(Screenshots, ForTheReadme) {
   handle_pending(*window, state);
   window->call({".lists.inbox", "selection", "set", "4"});
   window->set_var(shader_var, "Oak bark");
+  window->raise("-PREVIEW-", 1, 2);  // bark_color.jpg, third in the sorted selection
+  for (int i = 0; i < 200; ++i) {
+    handle_pending(*window, state);
+    if (window->call({".lists.edit.caption", "cget", "-text"}).str() != "Loading\u2026") break;
+    ::usleep(10000);
+  }
   shoot(*window, std::string(out) + "/velmora-window.png");
 
   window->raise(key_about);

@@ -321,17 +321,19 @@ void TkWindow::build_popup(const std::string& top, std::string_view title, std::
 void TkWindow::put_photo(const std::string& photo, int width, int height,
                          const std::vector<unsigned char>& rgb) {
   if (Tk_FindPhoto(interp_, photo.c_str()) == nullptr) throw TclError("no photo image " + photo);
-  // A photo never shrinks once it held pixels; made anew, it is 0 x 0, and
-  // the widgets showing it show the new one.
-  call({"image", "delete", photo});
-  call({"image", "create", "photo", photo});
-  Tk_PhotoHandle handle = Tk_FindPhoto(interp_, photo.c_str());
   const bool empty = width <= 0 || height <= 0 ||
                      rgb.size() != static_cast<std::size_t>(width) * height * 3;
-  if (empty) return;
-  if (Tk_PhotoSetSize(interp_, handle, width, height) != TCL_OK) {
-    throw TclError(utf8_of(Tcl_GetObjResult(interp_)));
+  if (empty) {
+    // A photo never shrinks to nothing once it held pixels; made anew it is
+    // 0 x 0, and the widgets showing it show the new one. That costs Tk a
+    // few milliseconds, so it is kept for the empty case.
+    call({"image", "delete", photo});
+    call({"image", "create", "photo", photo});
+    return;
   }
+  // A size of its own makes the photo exactly the thumbnail's size.
+  call({photo, "configure", "-width", Obj::integer(width), "-height", Obj::integer(height)});
+  Tk_PhotoHandle handle = Tk_FindPhoto(interp_, photo.c_str());
   Tk_PhotoImageBlock block{};
   block.pixelPtr = const_cast<unsigned char*>(rgb.data());
   block.width = width;

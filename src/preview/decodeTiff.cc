@@ -92,6 +92,39 @@ void decode_tiff(Decode& job) {
     scaler.add_row(row.data(), 4);
   };
   bool failed = false;
+  // The common layout, 8-bit RGB(A) in strips from the top, is read as it
+  // is stored, without libtiff's packing into RGBA words.
+  std::uint16_t bits = 0, samples = 0, planar = 0, photometric = 0, orientation = ORIENTATION_TOPLEFT;
+  TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &orientation);
+  TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric);
+  std::uint32_t rows_per_strip = 0;
+  if (!TIFFIsTiled(tif) && bits == 8 && (samples == 3 || samples == 4) &&
+      planar == PLANARCONFIG_CONTIG && photometric == PHOTOMETRIC_RGB &&
+      orientation == ORIENTATION_TOPLEFT &&
+      TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rows_per_strip) && rows_per_strip > 0 &&
+      TIFFStripSize(tif) > 0 && TIFFStripSize(tif) <= largest_allocation) {
+    std::vector<std::uint8_t> strip(static_cast<std::size_t>(TIFFStripSize(tif)));
+    const std::size_t row_bytes = static_cast<std::size_t>(width) * samples;
+    for (std::uint32_t top = 0; top < height; top += rows_per_strip) {
+      if (job.stop()) return;
+      const tmsize_t got = TIFFReadEncodedStrip(tif, TIFFComputeStrip(tif, top, 0), strip.data(),
+                                                static_cast<tmsize_t>(strip.size()));
+      if (got < 0) break;
+      const std::uint32_t rows = std::min<std::uint32_t>(
+          std::min(rows_per_strip, height - top), static_cast<std::uint32_t>(got / row_bytes));
+      for (std::uint32_t y = 0; y < rows; ++y) scaler.add_row(strip.data() + y * row_bytes, samples);
+      if (rows < std::min(rows_per_strip, height - top)) break;
+    }
+    if (scaler.rows_added() == 0) {
+      job.damaged(stream.error.empty() ? "unreadable image data" : stream.error);
+      return;
+    }
+    job.finish(scaler);
+    return;
+  }
   std::uint32_t tile_width = 0, tile_length = 0;
   if (TIFFIsTiled(tif) && TIFFGetField(tif, TIFFTAG_TILEWIDTH, &tile_width) &&
       TIFFGetField(tif, TIFFTAG_TILELENGTH, &tile_length) && tile_width > 0 && tile_length > 0) {
@@ -127,7 +160,7 @@ void decode_tiff(Decode& job) {
     }
     image.req_orientation = ORIENTATION_TOPLEFT;
     // A band as tall as a strip, so each is decoded once.
-    std::uint32_t band = 64, rows_per_strip = 0;
+    std::uint32_t band = 64;
     if (TIFFGetField(tif, TIFFTAG_ROWSPERSTRIP, &rows_per_strip) && rows_per_strip > 0) {
       band = rows_per_strip;
     }

@@ -94,15 +94,26 @@ Thumbnail decode(const Source& source, const std::atomic<bool>* cancelled) {
   }
   out.format = sniff_format(head, got);
   Decode job{source, cancelled, out};
+  const std::string missing = "No preview for " + std::string(format_name(out.format)) +
+                              " files in this build";
   switch (out.format) {
+#ifdef VELMORA_HAVE_JPEG
     case Format::jpeg: decode_jpeg(job); break;
+#endif
+#ifdef VELMORA_HAVE_PNG
     case Format::png: decode_png(job); break;
+#endif
+#ifdef VELMORA_HAVE_TIFF
     case Format::tiff: decode_tiff(job); break;
+#endif
+#ifdef VELMORA_HAVE_STB
     case Format::tga:
     case Format::psd:
     case Format::gif: decode_with_stb(job); break;
+#endif
     case Format::cpt: out.error = "No preview for Corel Photo-Paint files"; break;
     case Format::unknown: out.error = "Not an image file"; break;
+    default: out.error = missing; break;
   }
   if (out.cancelled) out.rgb.clear();
   if (!out.error.empty()) {
