@@ -28,7 +28,7 @@ inline constexpr std::string_view key_fill = "-FILL-";
 
 inline constexpr std::chrono::milliseconds listing_budget{30};
 // The longest the loop spends adding entries before it handles events again.
-inline constexpr std::chrono::milliseconds fill_slice{12};
+inline constexpr std::chrono::milliseconds fill_slice{30};
 inline constexpr long listing_tick_ms = 200;
 
 inline constexpr std::string_view inbox_caption = "Available Images";

@@ -16,14 +16,14 @@ constexpr const char* photo = "::velmora::preview";
 constexpr const char* press_cmd = "::velmora::list_press";
 constexpr const char* cursor_cmd = "::velmora::cursor_moved";
 
-using CacheKey = std::tuple<dev_t, ino_t, off_t, std::int64_t, long>;
+// Device, inode, size and modification time in nanoseconds.
+using CacheKey = std::tuple<std::uint64_t, std::uint64_t, std::uint64_t, std::int64_t>;
 
 // What the preview holds between events.
 struct Preview {
   int request = 0;  // counts requests; a result answers one of them
   std::shared_ptr<BackgroundJob> job;
   std::shared_ptr<preview::Thumbnail> result;
-  CacheKey pending_key{};
   std::list<std::pair<CacheKey, std::shared_ptr<const preview::Thumbnail>>> cache;  // newest first
   std::map<CacheKey, decltype(cache)::iterator> index;
 };
@@ -40,7 +40,10 @@ void show(TkWindow& window, const preview::Thumbnail& t) {
 
 void show_text(TkWindow& window, std::string_view text) {
   window.put_photo(photo, 0, 0, {});
-  window.call({window.path(key_preview_caption), "configure", "-text", text});
+  const std::string& caption = window.path(key_preview_caption);
+  if (window.call({caption, "cget", "-text"}).str() != text) {
+    window.call({caption, "configure", "-text", text});
+  }
 }
 
 void remember(Preview& p, const CacheKey& key, std::shared_ptr<const preview::Thumbnail> t) {
@@ -124,11 +127,13 @@ void on_preview(TkWindow& window, LoopState& state, int list, int entry) {
     return;
   }
 #ifdef __APPLE__
-  const CacheKey key{st.st_dev, st.st_ino, st.st_size, st.st_mtimespec.tv_sec,
-                     st.st_mtimespec.tv_nsec};
+  const std::int64_t mtime_ns =
+      std::int64_t{st.st_mtimespec.tv_sec} * 1'000'000'000 + st.st_mtimespec.tv_nsec;
 #else
-  const CacheKey key{st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
+  const std::int64_t mtime_ns = std::int64_t{st.st_mtim.tv_sec} * 1'000'000'000 + st.st_mtim.tv_nsec;
 #endif
+  const CacheKey key{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                     static_cast<std::uint64_t>(st.st_size), mtime_ns};
   if (auto it = p.index.find(key); it != p.index.end()) {
     auto thumbnail = it->second->second;
     remember(p, key, thumbnail);
@@ -138,7 +143,6 @@ void on_preview(TkWindow& window, LoopState& state, int list, int entry) {
   show_text(window, preview_loading);
   auto result = std::make_shared<preview::Thumbnail>();
   p.result = result;
-  p.pending_key = key;
   p.job = window.run_in_background(
       [result, path](const std::atomic<bool>& cancelled) {
         *result = preview::thumbnail_of_file(path, &cancelled);
@@ -153,7 +157,12 @@ void on_previewed(TkWindow& window, LoopState& state, int request) {
   p.job.reset();
   p.result.reset();
   if (thumbnail->cancelled) return;
-  if (thumbnail->ok()) remember(p, p.pending_key, thumbnail);
+  // Keyed by the file the worker read, which may be newer than the one
+  // asked for.
+  if (thumbnail->ok()) {
+    remember(p, {thumbnail->device, thumbnail->inode, thumbnail->file_size, thumbnail->mtime_ns},
+             thumbnail);
+  }
   show(window, *thumbnail);
 }
 

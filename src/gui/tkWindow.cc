@@ -326,7 +326,8 @@ void TkWindow::put_photo(const std::string& photo, int width, int height,
   if (empty) {
     // A photo never shrinks to nothing once it held pixels; made anew it is
     // 0 x 0, and the widgets showing it show the new one. That costs Tk a
-    // few milliseconds, so it is kept for the empty case.
+    // few milliseconds, so it is done only when there is something to clear.
+    if (call({"image", "width", photo}).str() == "0") return;
     call({"image", "delete", photo});
     call({"image", "create", "photo", photo});
     return;

@@ -199,6 +199,13 @@ Thumbnail thumbnail_of_file(const std::string& path, const std::atomic<bool>* ca
   FileSource source(fd, static_cast<std::uint64_t>(st.st_size));
   out = decode(source, cancelled);
   ::close(fd);
+  out.device = static_cast<std::uint64_t>(st.st_dev);
+  out.inode = static_cast<std::uint64_t>(st.st_ino);
+#ifdef __APPLE__
+  out.mtime_ns = std::int64_t{st.st_mtimespec.tv_sec} * 1'000'000'000 + st.st_mtimespec.tv_nsec;
+#else
+  out.mtime_ns = std::int64_t{st.st_mtim.tv_sec} * 1'000'000'000 + st.st_mtim.tv_nsec;
+#endif
   return out;
 }
 

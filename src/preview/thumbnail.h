@@ -47,6 +47,10 @@ struct Thumbnail {
   int image_height = 0;
   Format format = Format::unknown;
   std::uint64_t file_size = 0;
+  // Which file was read, as fstat saw it once open: a cache key that holds
+  // even when the file was replaced between asking and reading.
+  std::uint64_t device = 0, inode = 0;
+  std::int64_t mtime_ns = 0;
   // Empty on success; otherwise the reason for the caption, such as
   // "Not an image file" or "Damaged PNG: ...".
   std::string error;
