@@ -1,10 +1,7 @@
 #include "gui/previewPane.h"
 
-#include <sys/stat.h>
-
 #include <list>
 #include <map>
-#include <tuple>
 
 #include "gui/listBoxes.h"
 #include "preview/thumbnail.h"
@@ -16,8 +13,7 @@ constexpr const char* photo = "::velmora::preview";
 constexpr const char* press_cmd = "::velmora::list_press";
 constexpr const char* cursor_cmd = "::velmora::cursor_moved";
 
-// Device, inode, size and modification time in nanoseconds.
-using CacheKey = std::tuple<std::uint64_t, std::uint64_t, std::uint64_t, std::int64_t>;
+using CacheKey = preview::FileKey;
 
 // What the preview holds between events.
 struct Preview {
@@ -61,8 +57,8 @@ void remember(Preview& p, const CacheKey& key, std::shared_ptr<const preview::Th
 void build_preview(TkWindow& window, const std::string& parent) {
   const std::string area = parent + ".preview";
   window.call({"image", "create", "photo", photo});
-  window.call({"frame", area, "-width", "256", "-height", "256", "-background",
-               dark_blue_3.background});
+  window.call(
+      {"frame", area, "-width", "256", "-height", "256", "-background", dark_blue_3.background});
   window.call({"pack", "propagate", area, "0"});
   window.add_element(key_preview_image, area + ".image");
   window.call({"label", area + ".image", "-image", photo, "-borderwidth", "0", "-background",
@@ -79,7 +75,8 @@ void build_preview(TkWindow& window, const std::string& parent) {
     if (args.size() != 3) throw TclError("usage: list_press list widget y");
     std::optional<long> y = args[2].as_integer();
     int entry = y ? entry_at(window, args[1].str(), *y) : -1;
-    if (entry >= 0) window.raise(key_preview, static_cast<int>(args[0].as_integer().value_or(0)), entry);
+    if (entry >= 0)
+      window.raise(key_preview, static_cast<int>(args[0].as_integer().value_or(0)), entry);
     return Obj();
   });
   // The keyboard cursor landing on another entry.
@@ -121,19 +118,11 @@ void on_preview(TkWindow& window, LoopState& state, int list, int entry) {
   p.job.reset();
   const int request = ++p.request;
   const std::string path = state.listedFolder + "/" + name;
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0) {
+  CacheKey key;
+  if (!preview::file_key_of(path, key)) {
     show_text(window, "The file is gone");
     return;
   }
-#ifdef __APPLE__
-  const std::int64_t mtime_ns =
-      std::int64_t{st.st_mtimespec.tv_sec} * 1'000'000'000 + st.st_mtimespec.tv_nsec;
-#else
-  const std::int64_t mtime_ns = std::int64_t{st.st_mtim.tv_sec} * 1'000'000'000 + st.st_mtim.tv_nsec;
-#endif
-  const CacheKey key{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
-                     static_cast<std::uint64_t>(st.st_size), mtime_ns};
   if (auto it = p.index.find(key); it != p.index.end()) {
     auto thumbnail = it->second->second;
     remember(p, key, thumbnail);
@@ -159,10 +148,7 @@ void on_previewed(TkWindow& window, LoopState& state, int request) {
   if (thumbnail->cancelled) return;
   // Keyed by the file the worker read, which may be newer than the one
   // asked for.
-  if (thumbnail->ok()) {
-    remember(p, {thumbnail->device, thumbnail->inode, thumbnail->file_size, thumbnail->mtime_ns},
-             thumbnail);
-  }
+  if (thumbnail->ok()) remember(p, thumbnail->file, thumbnail);
   show(window, *thumbnail);
 }
 

@@ -46,8 +46,8 @@ class FileSource : public Source {
   std::size_t read_at(std::uint64_t offset, void* buf, std::size_t n) const override {
     std::size_t done = 0;
     while (done < n) {
-      ssize_t got = ::pread(fd_, static_cast<char*>(buf) + done, n - done,
-                            static_cast<off_t>(offset + done));
+      ssize_t got =
+          ::pread(fd_, static_cast<char*>(buf) + done, n - done, static_cast<off_t>(offset + done));
       if (got < 0 && errno == EINTR) continue;
       if (got <= 0) break;
       done += static_cast<std::size_t>(got);
@@ -76,8 +76,8 @@ bool plausible_tga(const std::uint8_t* h, std::size_t size) {
   if (size < 18) return false;
   const int colour_map = h[1], type = h[2], depth = h[16];
   const int width = h[12] | h[13] << 8, height = h[14] | h[15] << 8;
-  const bool known_type = type == 1 || type == 2 || type == 3 || type == 9 || type == 10 ||
-                          type == 11;
+  const bool known_type =
+      type == 1 || type == 2 || type == 3 || type == 9 || type == 10 || type == 11;
   const bool known_depth = depth == 8 || depth == 15 || depth == 16 || depth == 24 || depth == 32;
   const bool map_fits = colour_map == 0 || (colour_map == 1 && (type == 1 || type == 9));
   return known_type && known_depth && map_fits && width > 0 && height > 0 && (h[17] & 0xc0) == 0;
@@ -94,26 +94,40 @@ Thumbnail decode(const Source& source, const std::atomic<bool>* cancelled) {
   }
   out.format = sniff_format(head, got);
   Decode job{source, cancelled, out};
-  const std::string missing = "No preview for " + std::string(format_name(out.format)) +
-                              " files in this build";
+  const std::string missing =
+      "No preview for " + std::string(format_name(out.format)) + " files in this build";
   switch (out.format) {
 #ifdef VELMORA_HAVE_JPEG
-    case Format::jpeg: decode_jpeg(job); break;
+    case Format::jpeg:
+      decode_jpeg(job);
+      break;
 #endif
 #ifdef VELMORA_HAVE_PNG
-    case Format::png: decode_png(job); break;
+    case Format::png:
+      decode_png(job);
+      break;
 #endif
 #ifdef VELMORA_HAVE_TIFF
-    case Format::tiff: decode_tiff(job); break;
+    case Format::tiff:
+      decode_tiff(job);
+      break;
 #endif
 #ifdef VELMORA_HAVE_STB
     case Format::tga:
     case Format::psd:
-    case Format::gif: decode_with_stb(job); break;
+    case Format::gif:
+      decode_with_stb(job);
+      break;
 #endif
-    case Format::cpt: out.error = "No preview for Corel Photo-Paint files"; break;
-    case Format::unknown: out.error = "Not an image file"; break;
-    default: out.error = missing; break;
+    case Format::cpt:
+      out.error = "No preview for Corel Photo-Paint files";
+      break;
+    case Format::unknown:
+      out.error = "Not an image file";
+      break;
+    default:
+      out.error = missing;
+      break;
   }
   if (out.cancelled) out.rgb.clear();
   if (!out.error.empty()) {
@@ -121,6 +135,17 @@ Thumbnail decode(const Source& source, const std::atomic<bool>* cancelled) {
     out.width = out.height = 0;
   }
   return out;
+}
+
+FileKey key_of(const struct stat& st) {
+#ifdef __APPLE__
+  const timespec& mtime = st.st_mtimespec;
+#else
+  const timespec& mtime = st.st_mtim;
+#endif
+  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+          static_cast<std::uint64_t>(st.st_size),
+          std::int64_t{mtime.tv_sec} * 1'000'000'000 + mtime.tv_nsec};
 }
 
 std::string one_decimal(double value) {
@@ -133,14 +158,22 @@ std::string one_decimal(double value) {
 
 std::string_view format_name(Format format) {
   switch (format) {
-    case Format::jpeg: return "JPEG";
-    case Format::png: return "PNG";
-    case Format::tiff: return "TIFF";
-    case Format::tga: return "TGA";
-    case Format::psd: return "PSD";
-    case Format::gif: return "GIF";
-    case Format::cpt: return "CPT";
-    case Format::unknown: break;
+    case Format::jpeg:
+      return "JPEG";
+    case Format::png:
+      return "PNG";
+    case Format::tiff:
+      return "TIFF";
+    case Format::tga:
+      return "TGA";
+    case Format::psd:
+      return "PSD";
+    case Format::gif:
+      return "GIF";
+    case Format::cpt:
+      return "CPT";
+    case Format::unknown:
+      break;
   }
   return "";
 }
@@ -181,13 +214,20 @@ std::string caption(const Thumbnail& t) {
          std::string(format_name(t.format)) + " \u00b7 " + file_size_text(t.file_size);
 }
 
+bool file_key_of(const std::string& path, FileKey& key) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return false;
+  key = key_of(st);
+  return true;
+}
+
 Thumbnail thumbnail_of_file(const std::string& path, const std::atomic<bool>* cancelled) {
   Thumbnail out;
   // O_NONBLOCK: a FIFO or device given an image's name must not hang us.
   int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
-    out.error = errno == ENOENT ? "The file is gone" : std::string("Cannot read the file: ") +
-                                                            std::strerror(errno);
+    out.error = errno == ENOENT ? "The file is gone"
+                                : std::string("Cannot read the file: ") + std::strerror(errno);
     return out;
   }
   struct stat st;
@@ -199,13 +239,7 @@ Thumbnail thumbnail_of_file(const std::string& path, const std::atomic<bool>* ca
   FileSource source(fd, static_cast<std::uint64_t>(st.st_size));
   out = decode(source, cancelled);
   ::close(fd);
-  out.device = static_cast<std::uint64_t>(st.st_dev);
-  out.inode = static_cast<std::uint64_t>(st.st_ino);
-#ifdef __APPLE__
-  out.mtime_ns = std::int64_t{st.st_mtimespec.tv_sec} * 1'000'000'000 + st.st_mtimespec.tv_nsec;
-#else
-  out.mtime_ns = std::int64_t{st.st_mtim.tv_sec} * 1'000'000'000 + st.st_mtim.tv_nsec;
-#endif
+  out.file = key_of(st);
   return out;
 }
 
@@ -233,10 +267,10 @@ bool Decode::admit(std::int64_t width, std::int64_t height, bool whole_image) {
     damaged("no picture in it");
     return false;
   }
-  const bool too_large = whole_image ? static_cast<std::uint64_t>(width) *
-                                               static_cast<std::uint64_t>(height) >
-                                           whole_image_pixel_cap
-                                     : width > streaming_side_cap || height > streaming_side_cap;
+  const bool too_large =
+      whole_image ? static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) >
+                        whole_image_pixel_cap
+                  : width > streaming_side_cap || height > streaming_side_cap;
   if (too_large) {
     out.error = "Too large to preview (" + std::to_string(width) + " \u00d7 " +
                 std::to_string(height) + ")";

@@ -10,6 +10,7 @@
 #define VELMORA_PREVIEW_THUMBNAIL_H_
 
 #include <atomic>
+#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -25,6 +26,17 @@ inline constexpr int streaming_side_cap = 30'000;
 
 enum class Format { unknown, jpeg, png, tiff, tga, psd, gif, cpt };
 
+// Which file, in which state: device, inode, size and modification time.
+// Equal keys mean the same bytes, as far as a cache can tell.
+struct FileKey {
+  std::uint64_t device = 0, inode = 0, size = 0;
+  std::int64_t mtime_ns = 0;
+  auto operator<=>(const FileKey&) const = default;
+};
+
+// The key of the file at `path`, following links; false if there is none.
+bool file_key_of(const std::string& path, FileKey& key);
+
 // "JPEG", "PNG", "TIFF", "TGA", "PSD", "GIF", "CPT", or "".
 std::string_view format_name(Format format);
 
@@ -38,7 +50,7 @@ Format sniff_format(const std::uint8_t* data, std::size_t size);
 std::pair<int, int> thumbnail_size(int width, int height);
 
 struct Thumbnail {
-  int width = 0;   // of the thumbnail
+  int width = 0;  // of the thumbnail
   int height = 0;
   // width * height RGB pixels, top row first; transparency is already drawn
   // over a neutral checkerboard.
@@ -47,10 +59,9 @@ struct Thumbnail {
   int image_height = 0;
   Format format = Format::unknown;
   std::uint64_t file_size = 0;
-  // Which file was read, as fstat saw it once open: a cache key that holds
-  // even when the file was replaced between asking and reading.
-  std::uint64_t device = 0, inode = 0;
-  std::int64_t mtime_ns = 0;
+  // The file that was read, as fstat saw it once open: a cache key that
+  // holds even when the file was replaced between asking and reading.
+  FileKey file;
   // Empty on success; otherwise the reason for the caption, such as
   // "Not an image file" or "Damaged PNG: ...".
   std::string error;
