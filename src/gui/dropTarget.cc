@@ -20,8 +20,6 @@ bool is_folder(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-std::string quoted(std::string_view bytes) { return "\"" + display_text(bytes) + "\""; }
-
 // "/a/b.png" -> "/a"; "/b.png" -> "/".
 std::string folder_of(const std::string& path) {
   std::size_t slash = path.rfind('/');
@@ -80,16 +78,18 @@ void on_drop(TkWindow& window, LoopState& state) {
   }
   for (const std::string& path : paths) {
     if (is_folder(path)) {
-      show_error(window, "Drop one folder, or image files from one folder: " + quoted(path) +
-                             " is a folder among other things. Nothing was changed.");
+      show_error(window,
+                 "Drop one folder, or image files from one folder: " + quoted_display_text(path) +
+                     " is a folder among other things. Nothing was changed.");
       return;
     }
   }
   const std::string folder = folder_of(paths[0]);
   for (const std::string& path : paths) {
     if (folder_of(path) != folder) {
-      show_error(window, "The dropped files come from more than one folder (" + quoted(folder) +
-                             " and " + quoted(folder_of(path)) +
+      show_error(window, "The dropped files come from more than one folder (" +
+                             quoted_display_text(folder) + " and " +
+                             quoted_display_text(folder_of(path)) +
                              "). Drop files from one folder at a time. Nothing was changed.");
       return;
     }
@@ -109,11 +109,11 @@ void add_dropped_files(TkWindow& window, LoopState& state) {
   for (const std::string& name : dropped.names) {
     if (std::find(state.inboxFiles.begin(), state.inboxFiles.end(), name) ==
         state.inboxFiles.end()) {
-      refused.push_back(quoted(name));
+      refused.push_back(quoted_display_text(name));
     } else if (state.selected.size() < max_images) {
       state.selected.push_back(name);
     } else {
-      over_cap.push_back(quoted(name));
+      over_cap.push_back(quoted_display_text(name));
     }
   }
   show_list(window, key_outbox, state.selected);
@@ -124,8 +124,8 @@ void add_dropped_files(TkWindow& window, LoopState& state) {
     return out;
   };
   if (!refused.empty()) {
-    message = "Not added, because they are no image files of " + quoted(dropped.folder) + ": " +
-              join(refused) + ".";
+    message = "Not added, because they are no image files of " +
+              quoted_display_text(dropped.folder) + ": " + join(refused) + ".";
   }
   if (!over_cap.empty()) {
     message += std::string(message.empty() ? "" : "\n\n") + "Not added, because a shader holds " +

@@ -113,4 +113,8 @@ std::string control_char_name(int c) {
   }
 }
 
+std::string quoted_display_text(std::string_view bytes) {
+  return "\"" + display_text(bytes) + "\"";
+}
+
 }  // namespace velmora

@@ -16,6 +16,9 @@ namespace velmora {
 // U+001F, U+007F) become their visible pictures (U+2400 to U+241F, U+2421).
 std::string display_text(std::string_view bytes);
 
+// display_text(bytes) in double quotes, for naming a file in a message.
+std::string quoted_display_text(std::string_view bytes);
+
 // True when `bytes` is plain printable ASCII, for which display_text is the
 // identity. Lets callers skip the conversion for the common case.
 bool is_plain_ascii(std::string_view bytes);

@@ -37,11 +37,9 @@ int close_fd(int fd, int err) {
   return err;
 }
 
-std::string quoted(std::string_view bytes) { return "\"" + display_text(bytes) + "\""; }
-
 // The user's message for a failure to write in `folder`.
 std::string write_error(int err, const std::string& folder) {
-  std::string where = quoted(folder);
+  std::string where = quoted_display_text(folder);
   switch (err) {
     case ENOENT:
     case ENOTDIR:
@@ -254,7 +252,8 @@ int write2OutputFile(std::string_view fragment, const std::string& path) {
 std::string check_shader_name(std::string_view shader_name) {
   if (shader_name.empty()) return "Enter a shader name.";
   if (shader_name == "." || shader_name == "..") {
-    return "The shader name " + quoted(shader_name) + " cannot be used as a file name.";
+    return "The shader name " + quoted_display_text(shader_name) +
+           " cannot be used as a file name.";
   }
   if (shader_name.find('/') != std::string_view::npos) {
     return "The shader name may not contain \"/\".";
@@ -262,8 +261,8 @@ std::string check_shader_name(std::string_view shader_name) {
   if (int c = first_control_char(shader_name); c >= 0) {
     return "The shader name may not contain a control character (" + control_char_name(c) + ").";
   }
-  constexpr std::size_t room = max_file_name - stamp_length - max_suffix_length -
-                               preset_extension.size();
+  constexpr std::size_t room =
+      max_file_name - stamp_length - max_suffix_length - preset_extension.size();
   if (shader_name.size() > room) {
     return "The shader name is too long: at most " + std::to_string(room) +
            " bytes fit in a file name.";
@@ -284,7 +283,7 @@ ShaderResult create_shader(std::string_view shader, const std::vector<std::strin
   for (const std::string& file : texture_files) {
     std::string path = std::string(texture_path) + "/" + file;
     if (int c = first_control_char(path); c >= 0) {
-      result.error = "The image " + quoted(path) + " holds a control character (" +
+      result.error = "The image " + quoted_display_text(path) + " holds a control character (" +
                      control_char_name(c) +
                      ") that a shader file cannot hold. Rename it; nothing was written.";
       return result;
@@ -333,9 +332,9 @@ ShaderResult create_shader(std::string_view shader, const std::vector<std::strin
   // The new name survives a power cut only once the folder is on the disk.
   // The preset itself is complete, so it stays.
   if (int sync_err = sync_folder(folder)) {
-    result.error = "The shader was saved as " + quoted(result.path) +
-                   ", but the disk did not confirm that it is stored safely: " +
-                   std::strerror(sync_err) + ".";
+    result.error =
+        "The shader was saved as " + quoted_display_text(result.path) +
+        ", but the disk did not confirm that it is stored safely: " + std::strerror(sync_err) + ".";
   }
   return result;
 }
