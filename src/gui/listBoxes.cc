@@ -14,7 +14,7 @@ constexpr std::size_t insert_chunk = 1000;
 }  // namespace
 
 Obj entry_obj(const std::string& name) {
-  return is_plain_ascii(name) ? Obj(name) : Obj(display_text(name));
+  return is_plain_ascii(name) ? Obj::ascii(name) : Obj(display_text(name));
 }
 
 void clear_list(TkWindow& window, std::string_view key) {

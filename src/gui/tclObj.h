@@ -53,6 +53,11 @@ class Obj {
 
   static Obj integer(long value) { return Obj(Tcl_NewWideIntObj(value)); }
   static Obj real(double value) { return Obj(Tcl_NewDoubleObj(value)); }
+  // A string object for text the caller knows to be ASCII without NUL, so
+  // that it is not scanned again (a million list entries, say).
+  static Obj ascii(std::string_view text) {
+    return Obj(Tcl_NewStringObj(text.data(), static_cast<tcl_size>(text.size())));
+  }
   static Obj list(const std::vector<Obj>& items);
 
   Tcl_Obj* get() const { return obj_; }
