@@ -15,6 +15,7 @@
 
 #include "gui/ShaderGUI.h"
 #include "gui/folderListing.h"
+#include "loopTicker.h"
 #include "shader/shaderWriter.h"
 
 using namespace velmora::gui;
@@ -22,30 +23,8 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-// Every millisecond, the gap since the last tick; the largest is the stall.
-constexpr const char* ticker =
-    "proc ::bench_tick {} {\n"
-    "  set now [clock microseconds]\n"
-    "  if {$::bench_last > 0 && $now - $::bench_last > $::bench_max} {\n"
-    "    set ::bench_max [expr {$now - $::bench_last}]\n"
-    "  }\n"
-    "  set ::bench_last $now\n"
-    "  after 1 ::bench_tick\n"
-    "}\n"
-    "set ::bench_last 0; set ::bench_max 0; ::bench_tick";
-
 double ms_since(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-// From now on: a stall that starts right away counts in full.
-void reset_ticker(TkWindow& window) {
-  window.call({"set", "::bench_last", window.call({"clock", "microseconds"})});
-  window.call({"set", "::bench_max", "0"});
-}
-
-double stall_ms(TkWindow& window) {
-  return std::stod(window.call({"set", "::bench_max"}).str()) / 1000.0;
 }
 
 }  // namespace
@@ -63,7 +42,7 @@ int main(int argc, char** argv) {
   build_window(*window);
   LoopState state;
   handle_pending(*window, state);
-  window->call({"eval", ticker});
+  velmora::bench::start_ticker(*window);
   const std::size_t expected = velmora::find_image_files(dir).size();
 
   std::vector<double> ms, stalls;
@@ -72,7 +51,7 @@ int main(int argc, char** argv) {
     window->set_var(folder_var, "/nonexistent-velmora-bench");
     handle_pending(*window, state);
     window->call({"update"});
-    reset_ticker(*window);
+    velmora::bench::reset_ticker(*window);
     auto start = Clock::now();
     window->set_var(folder_var, dir);
     while (listing_busy(state) || state.shown_count < expected) {
@@ -81,7 +60,7 @@ int main(int argc, char** argv) {
     window->call({"update", "idletasks"});
     ms.push_back(ms_since(start));
     window->call({"update"});
-    stalls.push_back(stall_ms(*window));
+    stalls.push_back(velmora::bench::longest_stall_ms(*window));
   }
 
   // The old way: list, then hand the whole list to the list box at once.
@@ -91,7 +70,7 @@ int main(int argc, char** argv) {
   for (int i = 0; i < repeats; ++i) {
     window->set_var("::oldway", "");
     window->call({"update"});
-    reset_ticker(*window);
+    velmora::bench::reset_ticker(*window);
     auto start = Clock::now();
     std::vector<std::string> files = velmora::find_image_files(dir);
     std::vector<Obj> items;
@@ -101,7 +80,7 @@ int main(int argc, char** argv) {
     window->call({"update", "idletasks"});
     old_ms.push_back(ms_since(start));
     window->call({"update"});
-    old_stalls.push_back(stall_ms(*window));
+    old_stalls.push_back(velmora::bench::longest_stall_ms(*window));
   }
 
   auto median = [](std::vector<double> v) {

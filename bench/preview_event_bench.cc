@@ -8,18 +8,10 @@
 
 #include "gui/ShaderGUI.h"
 #include "gui/previewPane.h"
+#include "loopTicker.h"
 
 using namespace velmora::gui;
 using Clock = std::chrono::steady_clock;
-
-constexpr const char* ticker =
-    "proc ::bench_tick {} {\n"
-    "  set now [clock microseconds]\n"
-    "  if {$now - $::bench_last > $::bench_max} { set ::bench_max [expr {$now - $::bench_last}] }\n"
-    "  set ::bench_last $now\n"
-    "  after 1 ::bench_tick\n"
-    "}\n"
-    "set ::bench_last [clock microseconds]; set ::bench_max 0; ::bench_tick";
 
 int main(int argc, char** argv) {
   if (argc != 2) return 2;
@@ -41,14 +33,16 @@ int main(int argc, char** argv) {
     if (state.inboxFiles[file_index(state, i)] == name) entry = static_cast<int>(i);
   }
   if (entry < 0) return 1;
-  auto caption = [&] { return window->call({window->path(key_preview_caption), "cget", "-text"}).str(); };
+  auto caption = [&] {
+    return window->call({window->path(key_preview_caption), "cget", "-text"}).str();
+  };
   window->call({"update"});
-  window->call({"eval", ticker});
+  velmora::bench::start_ticker(*window);
   window->raise(key_preview, 0, entry);
   handle_event(*window, state, window->read());
   while (caption() == std::string(preview_loading)) handle_event(*window, state, window->read());
   window->call({"update"});
-  const double stall = std::stod(window->call({"set", "::bench_max"}).str()) / 1000.0;
+  const double stall = velmora::bench::longest_stall_ms(*window);
   // Away and back: the second showing comes from the cache.
   window->raise(key_preview, 0, entry == 0 ? 1 : 0);
   handle_pending(*window, state);

@@ -151,7 +151,7 @@ struct LoopState {
 
   // Type-ahead in a list: the text typed so far, into which list, and when.
   std::string typed;
-  std::string typed_list;
+  int typed_list = -1;
   std::chrono::steady_clock::time_point typed_at;
 };
 

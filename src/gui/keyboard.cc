@@ -57,10 +57,9 @@ void bind_keyboard(TkWindow& window) {
 
 void on_typed(TkWindow& window, LoopState& state, int list) {
   const auto now = std::chrono::steady_clock::now();
-  const std::string which = list == 0 ? "inbox" : "outbox";
-  if (state.typed_list != which || now - state.typed_at > typeahead_pause) state.typed.clear();
+  if (state.typed_list != list || now - state.typed_at > typeahead_pause) state.typed.clear();
   state.typed += window.get_var(typed_var);
-  state.typed_list = which;
+  state.typed_list = list;
   state.typed_at = now;
 
   const std::size_t count = list == 0 ? state.shown_count : state.selected.size();

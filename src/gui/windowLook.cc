@@ -12,6 +12,12 @@ constexpr const char* resized_cmd = "::velmora::resized";
 // The output line's padding on either side, in pixels.
 constexpr long output_margin = 12;
 
+// The output line wraps within a window `width` pixels wide.
+void wrap_output_line(TkWindow& window, long width) {
+  window.call({window.path(key_output), "configure", "-wraplength",
+               Obj::integer(std::max(1L, width - output_margin))});
+}
+
 }  // namespace
 
 void keep_window_size(TkWindow& window) {
@@ -21,14 +27,11 @@ void keep_window_size(TkWindow& window) {
   auto [width, height] = fit_to_screen(number("reqwidth"), number("reqheight"),
                                        number("screenwidth"), number("screenheight"));
   window.call({"wm", "geometry", ".", std::to_string(width) + "x" + std::to_string(height)});
-  window.call({window.path(key_output), "configure", "-wraplength",
-               Obj::integer(std::max(1L, width - output_margin))});
+  wrap_output_line(window, width);
   window.define_command(resized_cmd, [&window](const std::vector<Obj>& args) {
     // <Configure> of "." reaches this binding for every child as well.
     if (args.size() == 2 && args[0].str() == ".") {
-      long w = args[1].as_integer().value_or(0);
-      window.call({window.path(key_output), "configure", "-wraplength",
-                   Obj::integer(std::max(1L, w - output_margin))});
+      wrap_output_line(window, args[1].as_integer().value_or(0));
     }
     return Obj();
   });
