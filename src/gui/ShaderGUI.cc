@@ -1,7 +1,5 @@
 #include "gui/ShaderGUI.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
@@ -17,6 +15,7 @@
 #include "gui/windowLook.h"
 
 #include "gui/wrapText.h"
+#include "platform/system.h"
 #include "shader/displayText.h"
 #include "shader/shaderTemplates.h"
 #include "shader/folderPath.h"
@@ -205,8 +204,7 @@ void build_window(TkWindow& window) {
     std::vector<Obj> words = {"tk_chooseDirectory", "-parent",    ".", "-title",
                               "Select Folder",      "-mustexist", "1"};
     std::string current = resolve_folder_text(window.get_var(folder_var));
-    struct stat st;
-    if (!current.empty() && ::stat(current.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (!current.empty() && platform::is_folder(current)) {
       words.insert(words.end(), {"-initialdir", current});
     }
     Obj chosen = window.call(words);

@@ -1,10 +1,9 @@
 #include "gui/dropTarget.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 
 #include "gui/listBoxes.h"
+#include "platform/system.h"
 #include "shader/displayText.h"
 #include "shader/folderPath.h"
 #include "shader/shaderTemplates.h"
@@ -15,10 +14,7 @@ namespace {
 constexpr const char* drop_cmd = "::velmora::drop";
 constexpr const char* dropped_var = "::velmora::dropped";
 
-bool is_folder(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
+bool is_folder(const std::string& path) { return platform::is_folder(path); }
 
 // "/a/b.png" -> "/a"; "/b.png" -> "/".
 std::string folder_of(const std::string& path) {

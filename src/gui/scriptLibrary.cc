@@ -1,19 +1,9 @@
 #include "gui/scriptLibrary.h"
 
-#include <limits.h>
-#include <stdlib.h>
-#include <unistd.h>
-
-#include <vector>
-
-#ifdef __APPLE__
-#include <mach-o/dyld.h>
-#endif
+#include "platform/system.h"
 
 namespace velmora::gui {
 namespace {
-
-bool has_file(const std::string& path) { return ::access(path.c_str(), R_OK) == 0; }
 
 std::string folder_of(const std::string& path) {
   std::size_t slash = path.rfind('/');
@@ -22,33 +12,20 @@ std::string folder_of(const std::string& path) {
 
 }  // namespace
 
-std::string executable_path() {
-  std::string raw;
-#ifdef __APPLE__
-  uint32_t size = 0;
-  _NSGetExecutablePath(nullptr, &size);
-  std::vector<char> buf(size + 1);
-  if (_NSGetExecutablePath(buf.data(), &size) != 0) return "";
-  raw = buf.data();
-#else
-  raw = "/proc/self/exe";
-#endif
-  char resolved[PATH_MAX];
-  if (::realpath(raw.c_str(), resolved) == nullptr) return "";
-  return resolved;
-}
+std::string executable_path() { return platform::executable_file(); }
 
 bool use_bundled_script_libraries(const std::string& executable, const std::string& tcl_dir,
                                   const std::string& tk_dir) {
   if (executable.empty()) return false;
   const std::string bin = folder_of(executable);
-  for (const std::string& share : {bin + "/../Resources", bin + "/../share"}) {
+  for (const std::string& share : {bin + "/../Resources", bin + "/../share", bin + "/lib"}) {
     const std::string tcl = share + "/" + tcl_dir, tk = share + "/" + tk_dir;
-    if (has_file(tcl + "/init.tcl") && has_file(tk + "/tk.tcl")) {
+    if (platform::is_readable_file(tcl + "/init.tcl") &&
+        platform::is_readable_file(tk + "/tk.tcl")) {
       // The bundle's own libraries win over any the environment names: they
       // match the libraries bundled with them.
-      ::setenv("TCL_LIBRARY", tcl.c_str(), 1);
-      ::setenv("TK_LIBRARY", tk.c_str(), 1);
+      platform::set_environment("TCL_LIBRARY", tcl);
+      platform::set_environment("TK_LIBRARY", tk);
       return true;
     }
   }

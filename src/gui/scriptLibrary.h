@@ -4,6 +4,7 @@
 // relocatable folder) keeps their script libraries beside its executable:
 //   Velmora.app/Contents/MacOS/Velmora  ->  Contents/Resources/tcl8.6, tk8.6
 //   velmora-<version>/bin/velmora       ->  share/tcl8.6, share/tk8.6
+//   Velmora\velmora.exe (Windows)       ->  lib/tcl8.6, lib/tk8.6
 // A build installed the usual way has neither and uses the system's.
 #ifndef VELMORA_GUI_SCRIPTLIBRARY_H_
 #define VELMORA_GUI_SCRIPTLIBRARY_H_

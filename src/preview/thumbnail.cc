@@ -1,15 +1,12 @@
 #include "preview/thumbnail.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
+#include "platform/system.h"
 #include "preview/decoders.h"
 
 namespace velmora::preview {
@@ -41,22 +38,14 @@ class MemorySource : public Source {
 
 class FileSource : public Source {
  public:
-  FileSource(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
-  std::uint64_t size() const override { return size_; }
+  explicit FileSource(const platform::ReadFile& file) : file_(file) {}
+  std::uint64_t size() const override { return file_.size(); }
   std::size_t read_at(std::uint64_t offset, void* buf, std::size_t n) const override {
-    std::size_t done = 0;
-    while (done < n) {
-      ssize_t got =
-          ::pread(fd_, static_cast<char*>(buf) + done, n - done, static_cast<off_t>(offset + done));
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) break;
-      done += static_cast<std::size_t>(got);
-    }
-    return done;
+    return file_.read_at(offset, buf, n);
   }
   bool whole(std::vector<std::uint8_t>& storage, const std::uint8_t*& data,
              std::size_t& size) const override {
-    storage.resize(size_);
+    storage.resize(file_.size());
     size = read_at(0, storage.data(), storage.size());
     storage.resize(size);  // a file that shrank is read as far as it goes
     data = storage.data();
@@ -64,8 +53,7 @@ class FileSource : public Source {
   }
 
  private:
-  int fd_;
-  std::uint64_t size_;
+  const platform::ReadFile& file_;
 };
 
 bool starts_with(const std::uint8_t* data, std::size_t size, std::string_view magic) {
@@ -137,17 +125,6 @@ Thumbnail decode(const Source& source, const std::atomic<bool>* cancelled) {
   return out;
 }
 
-FileKey key_of(const struct stat& st) {
-#ifdef __APPLE__
-  const timespec& mtime = st.st_mtimespec;
-#else
-  const timespec& mtime = st.st_mtim;
-#endif
-  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
-          static_cast<std::uint64_t>(st.st_size),
-          std::int64_t{mtime.tv_sec} * 1'000'000'000 + mtime.tv_nsec};
-}
-
 std::string one_decimal(double value) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%.1f", value);
@@ -214,32 +191,23 @@ std::string caption(const Thumbnail& t) {
          std::string(format_name(t.format)) + " \u00b7 " + file_size_text(t.file_size);
 }
 
-bool file_key_of(const std::string& path, FileKey& key) {
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0) return false;
-  key = key_of(st);
-  return true;
-}
+bool file_key_of(const std::string& path, FileKey& key) { return platform::identity_of(path, key); }
 
 Thumbnail thumbnail_of_file(const std::string& path, const std::atomic<bool>* cancelled) {
   Thumbnail out;
-  // O_NONBLOCK: a FIFO or device given an image's name must not hang us.
-  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    out.error = errno == ENOENT ? "The file is gone"
-                                : std::string("Cannot read the file: ") + std::strerror(errno);
+  platform::ReadFile file;
+  if (int err = file.open(path)) {
+    out.error = err == ENOENT ? "The file is gone"
+                              : "Cannot read the file: " + platform::error_text(err);
     return out;
   }
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
+  if (!file.regular()) {
     out.error = "Not an image file";
     return out;
   }
-  FileSource source(fd, static_cast<std::uint64_t>(st.st_size));
+  FileSource source(file);
   out = decode(source, cancelled);
-  ::close(fd);
-  out.file = key_of(st);
+  out.file = file.identity();
   return out;
 }
 

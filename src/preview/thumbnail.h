@@ -3,7 +3,7 @@
 // reason why there is none. Knows nothing of Tk.
 //
 // Decoding is done by well-kept libraries: TurboJPEG, libpng, libtiff and
-// stb_image. Files are read with pread, never mapped, so a file that shrinks
+// stb_image. Files are read by offset, never mapped, so a file that shrinks
 // underneath is merely damaged. Work that must hold a whole image stops at
 // whole_image_pixel_cap; streaming paths at streaming_side_cap per side.
 #ifndef VELMORA_PREVIEW_THUMBNAIL_H_
@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/readFile.h"
+
 namespace velmora::preview {
 
 inline constexpr int thumbnail_side = 256;
@@ -28,11 +30,7 @@ enum class Format { unknown, jpeg, png, tiff, tga, psd, gif, cpt };
 
 // Which file, in which state: device, inode, size and modification time.
 // Equal keys mean the same bytes, as far as a cache can tell.
-struct FileKey {
-  std::uint64_t device = 0, inode = 0, size = 0;
-  std::int64_t mtime_ns = 0;
-  auto operator<=>(const FileKey&) const = default;
-};
+using FileKey = platform::FileIdentity;
 
 // The key of the file at `path`, following links; false if there is none.
 bool file_key_of(const std::string& path, FileKey& key);

@@ -8,7 +8,7 @@
 namespace velmora {
 
 // The user's home directory: $HOME, or the password database when it is
-// unset; "" when neither knows.
+// unset (the profile folder on Windows); "" when none is known.
 std::string home_directory();
 
 // The absolute folder that a folder text typed by the user names, as bytes:
@@ -16,7 +16,8 @@ std::string home_directory();
 // taken from the working directory, so that every image path written into a
 // preset is absolute. Nothing else is changed: "..", "//" and links stay as
 // typed. "" stays "". A text that cannot be resolved (no home, or no working
-// directory) is returned as it is.
+// directory) is returned as it is. On Windows the result has a drive letter
+// (or is a UNC path) and forward slashes: "C:\\Tex" gives "C:/Tex".
 std::string resolve_folder_text(std::string_view text);
 
 }  // namespace velmora

@@ -1,16 +1,10 @@
 #include "shader/shaderTemplates.h"
 
+#include "platform/system.h"
+
 namespace velmora {
 
-std::string_view current_platform() {
-#if defined(__APPLE__)
-  return "mac";
-#elif defined(_WIN32)
-  return "windows";
-#else
-  return "linux";
-#endif
-}
+std::string_view current_platform() { return platform::name(); }
 
 std::string_view output_folder(std::string_view platform) {
   for (const OutputPathEntry& entry : output_Path) {

@@ -132,8 +132,9 @@ inline constexpr std::array<OutputPathEntry, 3> output_Path = {{
     // Carrara has no Linux build; the same layout keeps presets easy to carry
     // over to a Mac or to Carrara under Wine.
     {"linux", "/Documents/DAZ 3D/Carrara 8.5/My Presets/My Shaders/"},
-    // Relative to %USERPROFILE%; Windows accepts forward slashes.
-    {"windows", "/Documents/DAZ 3D/Carrara 8.5/My Presets/My Shaders/"},
+    // Relative to the Documents folder, wherever the user has moved it;
+    // Windows accepts forward slashes.
+    {"windows", "/DAZ 3D/Carrara 8.5/My Presets/My Shaders/"},
 }};
 
 // The output_Path entry of the platform this program was built for.

@@ -1,15 +1,13 @@
 #include "shader/shaderWriter.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/folderReader.h"
+#include "platform/outputFile.h"
+#include "platform/system.h"
 #include "shader/displayText.h"
 #include "shader/shaderTemplates.h"
 
@@ -23,19 +21,10 @@ constexpr std::size_t max_file_name = 255;
 // check keeps room for the longest suffix.
 constexpr int max_name_suffix = 999;
 constexpr std::size_t max_suffix_length = 4;  // "-999"
-// Not an errno: the temporary file was replaced or cut short under us.
-constexpr int temp_file_changed = -1;
 
 WriteFault write_fault = nullptr;
 SyncFault sync_fault = nullptr;
 std::atomic<ListHook> list_hook{nullptr};
-
-// Closes `fd` and returns the error close found (a delayed write error), or
-// `err` if something failed before.
-int close_fd(int fd, int err) {
-  if (::close(fd) != 0 && err == 0) return errno;
-  return err;
-}
 
 // The user's message for a failure to write in `folder`.
 std::string write_error(int err, const std::string& folder) {
@@ -59,94 +48,43 @@ std::string write_error(int err, const std::string& folder) {
       return "The shader file would be larger than this system allows in " + where + ".";
     case ENAMETOOLONG:
       return "The shader name is too long for a file name.";
-    case temp_file_changed:
+    case platform::file_changed:
       return "Another program removed or changed the shader's temporary file in " + where +
              " while it was written; nothing was saved. Press Generate again.";
     default:
-      return "The shader could not be written to " + where + ": " + std::strerror(err) + ".";
+      return "The shader could not be written to " + where + ": " + platform::error_text(err) + ".";
   }
 }
-
-// The file a descriptor or path refers to.
-struct FileId {
-  dev_t dev = 0;
-  ino_t ino = 0;
-  bool operator==(const FileId&) const = default;
-};
 
 // Creates an empty hidden file in `folder` that Carrara's browser will not
 // list (it starts with "." and does not end in ".cbr"). On failure nothing is
 // left behind.
-int create_temp_file(const std::string& folder, std::string& temp_path, FileId& id) {
+int create_temp_file(const std::string& folder, std::string& temp_path,
+                     platform::FileIdentity& id) {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temp_path =
-        folder + ".velmora-" + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".tmp";
-    int fd = ::open(temp_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd < 0) {
-      if (errno == EEXIST) continue;
-      return errno;
-    }
-    struct stat st;
-    int err = ::fstat(fd, &st) == 0 ? 0 : errno;
-    id = {st.st_dev, st.st_ino};
-    if ((err = close_fd(fd, err)) != 0) ::unlink(temp_path.c_str());
-    return err;
+    temp_path = folder + ".velmora-" + std::to_string(platform::process_id()) + "-" +
+                std::to_string(attempt) + ".tmp";
+    int err = platform::create_new_file(temp_path, id);
+    if (err != EEXIST) return err;
   }
   return EEXIST;
 }
 
-// Flushes `fd` to the disk itself. On macOS fsync stops at the drive's cache.
-int flush_fd(int fd, const std::string& path) {
-  if (sync_fault != nullptr) {
-    if (int err = sync_fault(path)) return err;
-  }
-#if defined(__APPLE__) && defined(F_FULLFSYNC)
-  if (::fcntl(fd, F_FULLFSYNC) == 0) return 0;
-#endif
-  // Some file systems cannot sync a directory; that is no write error.
-  return (::fsync(fd) != 0 && errno != EINVAL) ? errno : 0;
+int injected_sync_fault(const std::string& path) {
+  return sync_fault != nullptr ? sync_fault(path) : 0;
 }
 
 // Flushes the finished temporary file, after checking that it is still the
 // file created as `id` and holds all `size` bytes written: a file removed and
 // made anew by a later fragment would otherwise be published cut short.
-int sync_temp_file(const std::string& path, const FileId& id, std::size_t size) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) return errno == ENOENT ? temp_file_changed : errno;
-  struct stat st;
-  int err = ::fstat(fd, &st) == 0 ? 0 : errno;
-  if (err == 0 && (!(FileId{st.st_dev, st.st_ino} == id) || !S_ISREG(st.st_mode) ||
-                   static_cast<std::size_t>(st.st_size) != size)) {
-    err = temp_file_changed;
-  }
-  if (err == 0) err = flush_fd(fd, path);
-  return close_fd(fd, err);
+int sync_temp_file(const std::string& path, const platform::FileIdentity& id, std::size_t size) {
+  if (int err = injected_sync_fault(path)) return err;
+  return platform::flush_checked(path, id, size);
 }
 
 int sync_folder(const std::string& folder) {
-  int fd = ::open(folder.c_str(), O_RDONLY | O_CLOEXEC | O_DIRECTORY);
-  if (fd < 0) return errno;
-  return close_fd(fd, flush_fd(fd, folder));
-}
-
-// Renames without replacing, for file systems that have no hard links.
-int rename_no_replace(const std::string& from, const std::string& to) {
-#if defined(__linux__) && defined(RENAME_NOREPLACE)
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-  return errno;
-#elif defined(__APPLE__) && defined(RENAME_EXCL)
-  if (::renamex_np(from.c_str(), to.c_str(), RENAME_EXCL) == 0) return 0;
-  return errno;
-#else
-  (void)from;
-  (void)to;
-  return ENOTSUP;
-#endif
-}
-
-bool links_unsupported(int err) {
-  return err == EPERM || err == ENOTSUP || err == EOPNOTSUPP || err == ENOSYS || err == EXDEV ||
-         err == EMLINK;
+  if (int err = injected_sync_fault(folder)) return err;
+  return platform::flush_folder(folder);
 }
 
 // Publishes the finished temporary file under `base` + ".cbr", or under
@@ -155,15 +93,7 @@ bool links_unsupported(int err) {
 int publish(const std::string& temp_path, const std::string& base, std::string& published) {
   for (int n = 1; n <= max_name_suffix; ++n) {
     published = base + (n == 1 ? "" : "-" + std::to_string(n)) + std::string(preset_extension);
-    if (::link(temp_path.c_str(), published.c_str()) == 0) {
-      ::unlink(temp_path.c_str());
-      return 0;
-    }
-    int err = errno;
-    if (err == EEXIST) continue;
-    if (!links_unsupported(err)) return err;
-    err = rename_no_replace(temp_path, published);
-    if (err == 0) return 0;
+    int err = platform::publish_file(temp_path, published);
     if (err != EEXIST) return err;
   }
   return EEXIST;
@@ -184,43 +114,30 @@ std::vector<std::string> find_image_files(const std::string& imageDir,
                                           const std::atomic<bool>* cancelled,
                                           std::atomic<std::size_t>* entries_read) {
   std::vector<std::string> files;
-  if (imageDir.empty()) return files;
-  // O_NONBLOCK and O_DIRECTORY: a FIFO or device path must not hang.
-  int fd = ::open(imageDir.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return files;
-  DIR* dir = ::fdopendir(fd);
-  if (dir == nullptr) {
-    ::close(fd);
-    return files;
-  }
+  platform::FolderReader reader(imageDir);
+  if (!reader.ok()) return files;
   const ListHook hook = list_hook.load();
   std::size_t count = 0;
+  std::string_view name;
+  bool regular = false;
   while (cancelled == nullptr || !cancelled->load(std::memory_order_relaxed)) {
-    const dirent* entry = ::readdir(dir);
-    if (entry == nullptr) break;
+    if (!reader.next(name, regular)) break;
     ++count;
     if (entries_read != nullptr) entries_read->store(count, std::memory_order_relaxed);
     if (hook != nullptr) hook(count);
-    std::string_view name(entry->d_name);
-    if (!is_image_file_name(name)) continue;
-    bool regular = entry->d_type == DT_REG;
-    if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
-      struct stat st;
-      regular = ::fstatat(fd, entry->d_name, &st, 0) == 0 && S_ISREG(st.st_mode);
-    }
-    if (regular) files.emplace_back(name);
+    if (regular && is_image_file_name(name)) files.emplace_back(name);
   }
-  ::closedir(dir);
   return files;
 }
 
 void set_list_hook_for_testing(ListHook hook) { list_hook.store(hook); }
 
-std::string output_directory() { return home_directory() + std::string(output_folder()); }
+std::string output_directory() {
+  return platform::presets_base_folder() + std::string(output_folder());
+}
 
 std::string create_shader_fullname(std::string_view shader_name, std::time_t when) {
-  std::tm local{};
-  ::localtime_r(&when, &local);
+  const std::tm local = platform::local_time(when);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "-%Y%m%d-%H%M%S", &local);
   return output_directory() + std::string(shader_name) + stamp + std::string(preset_extension);
@@ -232,21 +149,12 @@ std::string create_shader_fullname(std::string_view shader_name) {
 
 int write2OutputFile(std::string_view fragment, const std::string& path) {
   if (fragment.empty()) return 0;
-  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
-  if (fd < 0) return errno;
+  platform::AppendFile file;
+  if (int err = file.open(path)) return err;
   int err = write_fault != nullptr ? write_fault(fragment) : 0;
-  const char* data = fragment.data();
-  std::size_t left = fragment.size();
-  while (err == 0 && left > 0) {
-    ssize_t n = ::write(fd, data, left);
-    if (n < 0) {
-      if (errno != EINTR) err = errno;
-      continue;
-    }
-    data += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  return close_fd(fd, err);
+  if (err == 0) err = file.write(fragment);
+  int close_err = file.close();
+  return err != 0 ? err : close_err;
 }
 
 std::string check_shader_name(std::string_view shader_name) {
@@ -260,6 +168,9 @@ std::string check_shader_name(std::string_view shader_name) {
   }
   if (int c = first_control_char(shader_name); c >= 0) {
     return "The shader name may not contain a control character (" + control_char_name(c) + ").";
+  }
+  if (std::string problem = platform::file_name_problem(shader_name); !problem.empty()) {
+    return problem;
   }
   constexpr std::size_t room =
       max_file_name - stamp_length - max_suffix_length - preset_extension.size();
@@ -288,6 +199,12 @@ ShaderResult create_shader(std::string_view shader, const std::vector<std::strin
                      ") that a shader file cannot hold. Rename it; nothing was written.";
       return result;
     }
+    if (!platform::name_fits_preset(path)) {
+      result.error = "The image " + quoted_display_text(path) +
+                     " has a name that is not valid Unicode, which a shader file cannot hold. "
+                     "Rename it; nothing was written.";
+      return result;
+    }
     image_paths.push_back(std::move(path));
   }
 
@@ -296,7 +213,7 @@ ShaderResult create_shader(std::string_view shader, const std::vector<std::strin
   std::string base = fullname.substr(0, fullname.size() - preset_extension.size());
 
   std::string temp_path;
-  FileId temp_id;
+  platform::FileIdentity temp_id;
   if (int err = create_temp_file(folder, temp_path, temp_id)) {
     result.error = write_error(err, folder);
     return result;
@@ -324,7 +241,7 @@ ShaderResult create_shader(std::string_view shader, const std::vector<std::strin
   if (err != 0) {
     // The name is ours (it holds our pid) even when a later fragment made
     // the file anew.
-    ::unlink(temp_path.c_str());
+    platform::remove_file(temp_path);
     result.path.clear();
     result.error = write_error(err, folder);
     return result;
@@ -334,7 +251,8 @@ ShaderResult create_shader(std::string_view shader, const std::vector<std::strin
   if (int sync_err = sync_folder(folder)) {
     result.error =
         "The shader was saved as " + quoted_display_text(result.path) +
-        ", but the disk did not confirm that it is stored safely: " + std::strerror(sync_err) + ".";
+        ", but the disk did not confirm that it is stored safely: " +
+        platform::error_text(sync_err) + ".";
   }
   return result;
 }

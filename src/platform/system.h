@@ -1,0 +1,75 @@
+// What differs between operating systems, behind one small interface: the
+// user's folders, paths typed by the user, names the file system refuses,
+// the program's own file and its environment. Folders and files themselves
+// are in folderReader.h, readFile.h and outputFile.h.
+//
+// Paths cross this interface as UTF-8 bytes with forward slashes, the form
+// Tk gives them everywhere; on Windows they are turned into UTF-16 here.
+// Failures are errno values (Windows errors are mapped onto them), so the
+// messages for the user are written once, above this layer.
+#ifndef VELMORA_PLATFORM_SYSTEM_H_
+#define VELMORA_PLATFORM_SYSTEM_H_
+
+#include <ctime>
+#include <string>
+#include <string_view>
+
+namespace velmora::platform {
+
+// "linux", "mac" or "windows": the entry of the output folder table to use.
+std::string_view name();
+
+// The user's home folder ($HOME, or the password database, on POSIX; the
+// profile folder on Windows); "" when unknown. No trailing slash but for "/".
+std::string home_folder();
+
+// The folder the output folder table's entry is relative to: the home folder
+// on POSIX, the Documents folder on Windows, wherever the user has moved it.
+std::string presets_base_folder();
+
+// For tests only: makes presets_base_folder() return `folder` ("" undoes it).
+void set_presets_base_folder_for_testing(std::string folder);
+
+// The working folder, or "" when it is gone.
+std::string working_folder();
+
+// The absolute folder that a folder text typed by the user names: "~" and
+// "~/..." take the home folder, a relative text the working folder; on
+// Windows backslashes become slashes and drive-relative forms are completed.
+// Nothing else is changed. "" stays "". A text that cannot be resolved is
+// returned as it is.
+std::string absolute_folder_text(std::string_view text);
+
+// Why this platform's file system cannot take `name` as the start of a file
+// name in addition to the rules every platform has, or "".
+std::string file_name_problem(std::string_view name);
+
+// Whether an image path can go into a preset as it is. On POSIX any bytes
+// can; on Windows a name that was not valid UTF-16 has no UTF-8 form that
+// Carrara could open.
+bool name_fits_preset(std::string_view path);
+
+// True when `path` names a folder (links followed).
+bool is_folder(const std::string& path);
+
+// True when `path` names a file that can be opened for reading.
+bool is_readable_file(const std::string& path);
+
+// The running program's own file, links resolved; "" if unknown.
+std::string executable_file();
+
+// Sets an environment variable of this process, for Tcl to read.
+void set_environment(const std::string& variable, const std::string& value);
+
+// A number that tells this process from others running now.
+unsigned long process_id();
+
+// `when` in the local time zone.
+std::tm local_time(std::time_t when);
+
+// The text of an errno value, for a message.
+std::string error_text(int err);
+
+}  // namespace velmora::platform
+
+#endif  // VELMORA_PLATFORM_SYSTEM_H_

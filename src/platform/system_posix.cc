@@ -1,0 +1,117 @@
+#include <limits.h>
+#include <pwd.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#ifdef __APPLE__
+#include <mach-o/dyld.h>
+#endif
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "platform/system.h"
+
+namespace velmora::platform {
+namespace {
+
+std::string presets_base_override;
+
+}  // namespace
+
+std::string_view name() {
+#ifdef __APPLE__
+  return "mac";
+#else
+  return "linux";
+#endif
+}
+
+std::string home_folder() {
+  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') return home;
+  struct passwd pw;
+  struct passwd* found = nullptr;
+  char buf[4096];
+  if (::getpwuid_r(::getuid(), &pw, buf, sizeof buf, &found) == 0 && found != nullptr &&
+      found->pw_dir != nullptr) {
+    return found->pw_dir;
+  }
+  return "";
+}
+
+std::string presets_base_folder() {
+  return presets_base_override.empty() ? home_folder() : presets_base_override;
+}
+
+void set_presets_base_folder_for_testing(std::string folder) {
+  presets_base_override = std::move(folder);
+}
+
+std::string working_folder() {
+  std::vector<char> buf(4096);
+  for (;;) {
+    if (::getcwd(buf.data(), buf.size()) != nullptr) return buf.data();
+    if (errno != ERANGE || buf.size() > (1u << 20)) return "";
+    buf.resize(buf.size() * 2);
+  }
+}
+
+std::string absolute_folder_text(std::string_view text) {
+  if (text.empty() || text.front() == '/') return std::string(text);
+  if (text == "~" || text.substr(0, 2) == "~/") {
+    std::string home = home_folder();
+    if (home.empty()) return std::string(text);
+    if (text == "~") return home;
+    if (home.back() == '/') home.pop_back();
+    return home + std::string(text.substr(1));
+  }
+  std::string cwd = working_folder();
+  if (cwd.empty()) return std::string(text);
+  if (cwd.back() != '/') cwd += '/';
+  return cwd + std::string(text);
+}
+
+std::string file_name_problem(std::string_view) { return ""; }
+
+bool name_fits_preset(std::string_view) { return true; }
+
+bool is_folder(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool is_readable_file(const std::string& path) { return ::access(path.c_str(), R_OK) == 0; }
+
+std::string executable_file() {
+  std::string raw;
+#ifdef __APPLE__
+  uint32_t size = 0;
+  _NSGetExecutablePath(nullptr, &size);
+  std::vector<char> buf(size + 1);
+  if (_NSGetExecutablePath(buf.data(), &size) != 0) return "";
+  raw = buf.data();
+#else
+  raw = "/proc/self/exe";
+#endif
+  char resolved[PATH_MAX];
+  if (::realpath(raw.c_str(), resolved) == nullptr) return "";
+  return resolved;
+}
+
+void set_environment(const std::string& variable, const std::string& value) {
+  ::setenv(variable.c_str(), value.c_str(), 1);
+}
+
+unsigned long process_id() { return static_cast<unsigned long>(::getpid()); }
+
+std::tm local_time(std::time_t when) {
+  std::tm local{};
+  ::localtime_r(&when, &local);
+  return local;
+}
+
+std::string error_text(int err) { return std::strerror(err); }
+
+}  // namespace velmora::platform

@@ -1,0 +1,100 @@
+#include "platform/windowsRules.h"
+
+#include <array>
+
+namespace velmora::platform {
+namespace {
+
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool is_device_name(std::string_view stem) {
+  while (!stem.empty() && stem.back() == ' ') stem.remove_suffix(1);
+  std::string up;
+  for (char c : stem) up += upper(c);
+  for (std::string_view device : {"CON", "PRN", "AUX", "NUL"}) {
+    if (up == device) return true;
+  }
+  return up.size() == 4 && (up.starts_with("COM") || up.starts_with("LPT")) && up[3] >= '1' &&
+         up[3] <= '9';
+}
+
+bool has_drive(std::string_view t) {
+  return t.size() >= 2 && t[1] == ':' && upper(t[0]) >= 'A' && upper(t[0]) <= 'Z';
+}
+
+// "C:" of "C:/x", or "//server/share" of a UNC path; "" if neither.
+std::string_view root_of(std::string_view path) {
+  if (has_drive(path)) return path.substr(0, 2);
+  if (path.starts_with("//")) {
+    std::size_t server_end = path.find('/', 2);
+    if (server_end == std::string_view::npos) return path;
+    std::size_t share_end = path.find('/', server_end + 1);
+    return path.substr(0, share_end);
+  }
+  return "";
+}
+
+std::string joined(std::string_view base, std::string_view rest) {
+  std::string out(base);
+  if (rest.empty()) return out;
+  if (out.empty() || out.back() != '/') out += '/';
+  out += rest;
+  return out;
+}
+
+}  // namespace
+
+std::string windows_name_problem(std::string_view name) {
+  if (name.empty()) return "";
+  for (char c : name) {
+    if (std::string_view("<>:\"/\\|?*").find(c) != std::string_view::npos) {
+      return "Windows does not allow the characters < > : \" / \\ | ? * in a file name.";
+    }
+  }
+  if (name.back() == '.' || name.back() == ' ') {
+    return "Windows does not allow a file name to end in a dot or a space.";
+  }
+  if (is_device_name(name.substr(0, name.find('.')))) {
+    return "Windows keeps the name \"" + std::string(name.substr(0, name.find('.'))) +
+           "\" for a device; choose another shader name.";
+  }
+  return "";
+}
+
+std::string windows_folder_text(std::string_view typed, std::string_view home,
+                                std::string_view cwd) {
+  std::string text(typed);
+  for (char& c : text) {
+    if (c == '\\') c = '/';
+  }
+  if (text.empty()) return text;
+  if (text == "~" || text.starts_with("~/")) {
+    if (home.empty()) return text;
+    std::string base(home);
+    if (text == "~") return base;
+    while (base.size() > 1 && base.back() == '/' && !(base.size() == 3 && has_drive(base))) {
+      base.pop_back();
+    }
+    return joined(base, text.substr(2));
+  }
+  if (text.starts_with("//")) return text;
+  if (has_drive(text)) {
+    if (text.size() >= 3 && text[2] == '/') return text;
+    // "D:x": relative to the working folder of that drive.
+    std::string_view rest = std::string_view(text).substr(2);
+    if (has_drive(cwd) && upper(cwd[0]) == upper(text[0])) return joined(cwd, rest);
+    return joined(text.substr(0, 2) + "/", rest);
+  }
+  if (cwd.empty()) return text;
+  if (text.front() == '/') return std::string(root_of(cwd)) + text;
+  return joined(cwd, text);
+}
+
+std::u16string windows_long_path(std::u16string_view path) {
+  constexpr std::size_t short_enough = 248;  // MAX_PATH less room for an 8.3 name
+  if (path.size() < short_enough || path.starts_with(u"\\\\?\\")) return std::u16string(path);
+  if (path.starts_with(u"\\\\")) return u"\\\\?\\UNC\\" + std::u16string(path.substr(2));
+  return u"\\\\?\\" + std::u16string(path);
+}
+
+}  // namespace velmora::platform

@@ -1,0 +1,33 @@
+// The rules Windows sets for names and paths, as plain string functions: no
+// OS calls, so they build and are tested on every platform. The Windows
+// implementation of the platform layer applies them.
+#ifndef VELMORA_PLATFORM_WINDOWSRULES_H_
+#define VELMORA_PLATFORM_WINDOWSRULES_H_
+
+#include <string>
+#include <string_view>
+
+namespace velmora::platform {
+
+// Why Windows cannot take `name` as the start of a file name, or "": the
+// device names CON, PRN, AUX, NUL, COM1-COM9 and LPT1-LPT9 in any case, also
+// with an extension ("nul.txt"); a trailing dot or space; the characters
+// < > : " / \ | ? *; control characters.
+std::string windows_name_problem(std::string_view name);
+
+// The absolute folder a typed folder text names, in the form Tk gives paths
+// on Windows: a drive letter and forward slashes ("C:/Users/Ann"), or a UNC
+// path ("//server/share/x"). Backslashes become slashes; "~" and "~/..." take
+// `home`; a relative text is taken from `cwd`; "/x" from the root of cwd's
+// drive (or share); "D:x" from cwd when cwd is on D:, else from "D:/".
+// `home` and `cwd` are in that same form. "" stays "". Nothing else changes.
+std::string windows_folder_text(std::string_view text, std::string_view home, std::string_view cwd);
+
+// The form of a full, backslashed path that Windows reads past 260
+// characters: "\\?\C:\..." or "\\?\UNC\server\...". Short paths, and paths
+// already in that form, come back as they are.
+std::u16string windows_long_path(std::u16string_view full_path);
+
+}  // namespace velmora::platform
+
+#endif  // VELMORA_PLATFORM_WINDOWSRULES_H_

@@ -1,0 +1,71 @@
+#include "platform/windowsRules.h"
+
+#include <gtest/gtest.h>
+
+namespace velmora::platform {
+namespace {
+
+TEST(WindowsRules, NamesWindowsRefuses) {
+  const char* refused[] = {"CON", "con", "Prn", "AUX", "nul", "NUL.txt", "nul .txt", "COM1", "com9",
+                           "LPT1", "lpt9.cbr", "Oak.", "Oak ", "a<b", "a>b", "C:oak", "say \"hi\"",
+                           "a/b", "a\\b", "a|b", "why?", "st*r"};
+  for (const char* name : refused) EXPECT_NE(windows_name_problem(name), "") << name;
+  const char* taken[] = {"Oak", "CONSOLE", "COM0", "COM10", "LPT", "nul-ish", "Oak.v2",
+                         "Old Oak", "\xc3\xa9" "corce", ".hidden", "AUXILIARY.cbr"};
+  for (const char* name : taken) EXPECT_EQ(windows_name_problem(name), "") << name;
+}
+
+TEST(WindowsRules, RefusalsSayWhy) {
+  EXPECT_NE(windows_name_problem("NUL.txt").find("\"NUL\""), std::string::npos);
+  EXPECT_NE(windows_name_problem("Oak.").find("dot or a space"), std::string::npos);
+  EXPECT_NE(windows_name_problem("a?b").find("< > :"), std::string::npos);
+}
+
+TEST(WindowsRules, FolderTextsBecomeAbsoluteInTksForm) {
+  const std::string home = "C:/Users/Ann", cwd = "D:/Work/Tex";
+  struct Case {
+    const char* typed;
+    const char* want;
+  } cases[] = {
+      {"", ""},
+      {"C:\\Textures", "C:/Textures"},
+      {"C:/Textures/", "C:/Textures/"},
+      {"c:\\a\\b c\\\xc3\xa9", "c:/a/b c/\xc3\xa9"},
+      {"C:\\", "C:/"},
+      {"~", "C:/Users/Ann"},
+      {"~/Textures", "C:/Users/Ann/Textures"},
+      {"~\\Textures", "C:/Users/Ann/Textures"},
+      {"~other", "D:/Work/Tex/~other"},
+      {"bark", "D:/Work/Tex/bark"},
+      {"..\\up", "D:/Work/Tex/../up"},
+      {"\\Shared", "D:/Shared"},
+      {"/Shared", "D:/Shared"},
+      {"D:sub", "D:/Work/Tex/sub"},
+      {"E:sub", "E:/sub"},
+      {"E:", "E:/"},
+      {"\\\\server\\share\\x", "//server/share/x"},
+      {"//server/share", "//server/share"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(windows_folder_text(c.typed, home, cwd), c.want) << c.typed;
+  }
+}
+
+TEST(WindowsRules, RootRelativeFolderOnAShareStaysOnTheShare) {
+  EXPECT_EQ(windows_folder_text("\\x", "C:/Users/Ann", "//srv/tex/sub"), "//srv/tex/x");
+  EXPECT_EQ(windows_folder_text("~", "C:/", "D:/"), "C:/");
+  EXPECT_EQ(windows_folder_text("~/a", "C:/", "D:/"), "C:/a");
+  EXPECT_EQ(windows_folder_text("~/a", "", "D:/w"), "~/a");  // no home: as typed
+}
+
+TEST(WindowsRules, LongPathsGetThePrefix) {
+  const std::u16string deep = u"C:\\" + std::u16string(300, u'a');
+  EXPECT_EQ(windows_long_path(deep), u"\\\\?\\" + deep);
+  const std::u16string unc = u"\\\\srv\\share\\" + std::u16string(300, u'b');
+  EXPECT_EQ(windows_long_path(unc), u"\\\\?\\UNC\\srv\\share\\" + std::u16string(300, u'b'));
+  EXPECT_EQ(windows_long_path(u"C:\\short"), u"C:\\short");
+  EXPECT_EQ(windows_long_path(u"\\\\?\\" + deep), u"\\\\?\\" + deep);
+}
+
+}  // namespace
+}  // namespace velmora::platform
