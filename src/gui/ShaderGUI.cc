@@ -1,7 +1,6 @@
 #include "gui/ShaderGUI.h"
 
 #include <algorithm>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -348,8 +347,7 @@ std::unique_ptr<TkWindow> start_shader_gui(std::string& error) {
 }
 
 int run_shader_gui() {
-  // A file-size limit must fail the write (EFBIG), not kill the program.
-  std::signal(SIGXFSZ, SIG_IGN);
+  platform::prepare_process();
   std::string error;
   std::unique_ptr<TkWindow> window = start_shader_gui(error);
   if (window == nullptr) {

@@ -3,7 +3,6 @@
 #include "gui/guiTestFixture.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 
@@ -326,9 +325,8 @@ TEST_F(Gui, FolderTextsFromHomeOrRelativeBecomeAbsolutePaths) {
   const std::string parent = images_.path().substr(0, images_.path().rfind('/'));
   const std::string base = images_.path().substr(parent.size() + 1);
   write_file(images_ / "leaf.png", "img");
-  char cwd[4096];
-  ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
-  ASSERT_EQ(::chdir(parent.c_str()), 0);
+  const std::filesystem::path cwd = std::filesystem::current_path();
+  std::filesystem::current_path(testing::fs_path(parent));
   const struct {
     std::string text, image_path;
   } cases[] = {
@@ -353,7 +351,7 @@ TEST_F(Gui, FolderTextsFromHomeOrRelativeBecomeAbsolutePaths) {
         << c.text;
     for (const std::string& p : presets) std::filesystem::remove(home_.output() + p);
   }
-  ASSERT_EQ(::chdir(cwd), 0);
+  std::filesystem::current_path(cwd);
 }
 
 TEST_F(Gui, GenerateWritesEverySelectedImageAsAChannel) {

@@ -1,15 +1,13 @@
 // Arranging and picking on the real window: Move Up and Down, a pointer
 // drag, Sort by name, the keyboard, and a window that keeps its size.
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <dirent.h>
 
 #include <algorithm>
 #include <thread>
 
 #include "gui/guiTestFixture.h"
 #include "gui/selectedList.h"
+#include "platform/folderReader.h"
 
 namespace velmora::gui {
 namespace {
@@ -52,12 +50,12 @@ class Arrange : public Gui {
   // The names readdir gives, here the folder's own order.
   Names folder_order() {
     Names names;
-    DIR* d = ::opendir(images_.path().c_str());
-    while (const dirent* e = ::readdir(d)) {
-      std::string n = e->d_name;
-      if (n != "." && n != "..") names.push_back(n);
+    platform::FolderReader reader(images_.path());
+    std::string_view n;
+    bool regular = false;
+    while (reader.next(n, regular)) {
+      if (n != "." && n != "..") names.emplace_back(n);
     }
-    ::closedir(d);
     return names;
   }
 };

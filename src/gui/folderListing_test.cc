@@ -2,15 +2,16 @@
 // slow through the lister's test hook, and a real folder of 300,000 entries.
 #include "gui/folderListing.h"
 
-#include <dirent.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "gui/guiTestFixture.h"
+#include "platform/folderReader.h"
+#include "platform/system.h"
 #include "shader/shaderWriter.h"
 
 namespace velmora::gui {
@@ -24,12 +25,12 @@ std::atomic<int> sleep_per_entry_us{0};
 // without the lister.
 std::vector<std::string> image_names_in_readdir_order(const std::string& dir) {
   std::vector<std::string> names;
-  DIR* d = ::opendir(dir.c_str());
-  while (const dirent* e = ::readdir(d)) {
-    std::string name = e->d_name;
-    if (name.size() > 4 && name.substr(name.size() - 4) == ".png") names.push_back(name);
+  platform::FolderReader reader(dir);
+  std::string_view name;
+  bool regular = false;
+  while (reader.next(name, regular)) {
+    if (name.size() > 4 && name.substr(name.size() - 4) == ".png") names.emplace_back(name);
   }
-  ::closedir(d);
   return names;
 }
 
@@ -38,7 +39,7 @@ class SlowListing : public Gui {
   void SetUp() override {
     Gui::SetUp();
     set_list_hook_for_testing([](std::size_t) {
-      if (int us = sleep_per_entry_us.load()) ::usleep(us);
+      if (int us = sleep_per_entry_us.load()) std::this_thread::sleep_for(std::chrono::microseconds(us));
     });
   }
   void TearDown() override {
@@ -161,9 +162,8 @@ class HugeFolder : public Gui {
   void SetUp() override {
     Gui::SetUp();
     if (!std::filesystem::is_directory("/dev/shm")) GTEST_SKIP() << "no /dev/shm tmpfs here";
-    char tmpl[] = "/dev/shm/velmora-huge-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
+    dir_ = "/dev/shm/velmora-huge-" + std::to_string(platform::process_id());
+    ASSERT_TRUE(std::filesystem::create_directory(dir_)) << dir_;
     testing::make_many_files(dir_, entries);
   }
   void TearDown() override {

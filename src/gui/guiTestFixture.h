@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 #include <functional>
 #include <memory>
 #include <string>
@@ -60,7 +60,7 @@ class Gui : public ::testing::Test {
     auto deadline = std::chrono::steady_clock::now() + limit;
     while (!done() && std::chrono::steady_clock::now() < deadline) {
       if (!pump()) break;
-      ::usleep(2000);
+      std::this_thread::sleep_for(std::chrono::microseconds(2000));
     }
     return done();
   }

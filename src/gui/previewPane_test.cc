@@ -2,7 +2,6 @@
 #include "gui/previewPane.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -30,7 +29,7 @@ class PreviewPane : public Gui {
     rows_decoded = 0;
     preview::set_row_hook_for_testing([] {
       ++rows_decoded;
-      if (int us = sleep_per_row_us.load()) ::usleep(us);
+      if (int us = sleep_per_row_us.load()) std::this_thread::sleep_for(std::chrono::microseconds(us));
     });
   }
   void TearDown() override {

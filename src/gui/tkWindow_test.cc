@@ -1,9 +1,9 @@
 #include "gui/tkWindow.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <stdexcept>
 #include <thread>
 
@@ -59,7 +59,7 @@ TEST_F(TkWindowTest, BackgroundWorkEndsInAnEventOnTheLoopThread) {
   std::optional<Event> event;
   for (int i = 0; i < 500 && !event; ++i) {
     event = window_->poll();
-    if (!event) ::usleep(2000);
+    if (!event) std::this_thread::sleep_for(std::chrono::microseconds(2000));
   }
   ASSERT_TRUE(event.has_value());
   EXPECT_EQ(event->key, "-DONE-");
@@ -73,14 +73,14 @@ TEST_F(TkWindowTest, BackgroundWorkEndsInAnEventOnTheLoopThread) {
       [&](const std::atomic<bool>& stop) {
         while (!stop) {
           ++checks;
-          ::usleep(1000);
+          std::this_thread::sleep_for(std::chrono::microseconds(1000));
         }
       },
       "-NEVER-");
-  while (checks == 0) ::usleep(1000);
+  while (checks == 0) std::this_thread::sleep_for(std::chrono::microseconds(1000));
   cancelled->cancel();
   EXPECT_TRUE(cancelled->wait_for(std::chrono::seconds(5)));
-  ::usleep(20000);
+  std::this_thread::sleep_for(std::chrono::microseconds(20000));
   EXPECT_FALSE(window_->poll().has_value());
   EXPECT_TRUE(window_->stop_background(std::chrono::milliseconds(0)));
 }
@@ -148,7 +148,7 @@ TEST_F(TkWindowTest, PopupsCloseThemselvesAndCancelTheirTimerWhenClosedEarly) {
   EXPECT_EQ(window_->call({"llength", window_->call({"after", "info"})}).str(), "1");
 
   for (int i = 0; i < 100 && window_->call({"winfo", "exists", timed}).str() == "1"; ++i) {
-    ::usleep(10'000);
+    std::this_thread::sleep_for(std::chrono::microseconds(10'000));
     window_->poll();
   }
   EXPECT_EQ(window_->call({"winfo", "exists", timed}).str(), "0");

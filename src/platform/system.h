@@ -16,11 +16,16 @@
 
 namespace velmora::platform {
 
+// Called first thing in main: a file-size limit must fail a write (EFBIG),
+// not kill the program (POSIX); an empty card reader must not stop the
+// program with a system dialog (Windows).
+void prepare_process();
+
 // "linux", "mac" or "windows": the entry of the output folder table to use.
 std::string_view name();
 
-// The user's home folder ($HOME, or the password database, on POSIX; the
-// profile folder on Windows); "" when unknown. No trailing slash but for "/".
+// The user's home folder, as Tcl reads "~": $HOME, else the password
+// database (POSIX) or the profile folder (Windows); "" when unknown.
 std::string home_folder();
 
 // The folder the output folder table's entry is relative to: the home folder
@@ -66,6 +71,10 @@ unsigned long process_id();
 
 // `when` in the local time zone.
 std::tm local_time(std::time_t when);
+
+// For tests only: sets the time zone local_time uses, such as "UTC" or
+// "JST-9" (the form both POSIX and the Windows C runtime read).
+void set_time_zone_for_testing(const std::string& tz);
 
 // The text of an errno value, for a message.
 std::string error_text(int err);

@@ -9,6 +9,7 @@
 #endif
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <vector>
 
@@ -20,6 +21,8 @@ namespace {
 std::string presets_base_override;
 
 }  // namespace
+
+void prepare_process() { std::signal(SIGXFSZ, SIG_IGN); }
 
 std::string_view name() {
 #ifdef __APPLE__
@@ -110,6 +113,11 @@ std::tm local_time(std::time_t when) {
   std::tm local{};
   ::localtime_r(&when, &local);
   return local;
+}
+
+void set_time_zone_for_testing(const std::string& tz) {
+  ::setenv("TZ", tz.c_str(), 1);
+  ::tzset();
 }
 
 std::string error_text(int err) { return std::strerror(err); }

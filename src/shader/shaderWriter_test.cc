@@ -1,14 +1,14 @@
 #include "shader/shaderWriter.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
-#include <ctime>
 #include <cctype>
+#include <ctime>
+#include <filesystem>
 
-#include "testsupport/testSupport.h"
+#include "platform/system.h"
+#include "shader/shaderWriterFixture.h"
 
 namespace velmora {
 namespace {
@@ -16,28 +16,6 @@ namespace {
 using testing::list_dir;
 using testing::read_file;
 using testing::ScratchHome;
-
-// 2021-03-04 05:06:07 UTC: every field has one digit, so the padding shows.
-constexpr std::time_t single_digits = 1614834367;
-
-std::string fixture(const std::string& name) {
-  return read_file(std::string(VELMORA_TESTDATA) + "/" + name);
-}
-
-class ShaderWriter : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ::setenv("TZ", "UTC", 1);
-    ::tzset();
-  }
-  // The one preset in the output folder, read back.
-  std::string only_preset() {
-    auto files = home_.presets();
-    if (files.size() != 1) return "expected one file, found " + std::to_string(files.size());
-    return read_file(home_.output() + files[0]);
-  }
-  ScratchHome home_;
-};
 
 TEST_F(ShaderWriter, WritesTheWholeFileForNoAndOneImage) {
   ShaderResult r = create_shader("Oak", {}, "/F", single_digits);
@@ -100,7 +78,7 @@ TEST_F(ShaderWriter, ImagePathsAreTheFolderTextSlashAndNameUnchanged) {
     ASSERT_TRUE(r.ok()) << r.error;
     std::string text = read_file(r.path);
     EXPECT_NE(text.find(c.apth), std::string::npos) << c.apth;
-    ASSERT_EQ(::unlink(r.path.c_str()), 0);
+    ASSERT_TRUE(std::filesystem::remove(testing::fs_path(r.path)));
   }
   // The format tag comes from the file name, never from a dotted folder.
   ShaderResult r = create_shader("P", {"a.png"}, "/Users/j.doe/Tex");
@@ -124,8 +102,7 @@ TEST_F(ShaderWriter, NamesCarryAZeroPaddedLocalTimeStamp) {
             home_.output() + "Oak-20210304-050607.cbr");
   EXPECT_EQ(create_shader_fullname("Old Oak", 1703980799),  // 2023-12-30 23:59:59
             home_.output() + "Old Oak-20231230-235959.cbr");
-  ::setenv("TZ", "JST-9", 1);  // local time, not UTC; POSIX form needs no tzdata
-  ::tzset();
+  platform::set_time_zone_for_testing("JST-9");  // local time, not UTC; needs no tzdata
   EXPECT_EQ(create_shader_fullname("Oak", single_digits),
             home_.output() + "Oak-20210304-140607.cbr");
   // Now: eight digits of date and six of time.
@@ -139,43 +116,6 @@ TEST_F(ShaderWriter, NamesCarryAZeroPaddedLocalTimeStamp) {
         << now;
   }
   EXPECT_EQ(stamp.substr(15), ".cbr");
-}
-
-TEST_F(ShaderWriter, NeverTouchesAFileOfTheSameName) {
-  ShaderResult other = create_shader("Pine", {}, "/F", single_digits);
-  ShaderResult first = create_shader("Oak", {"a.png"}, "/F", single_digits);
-  ASSERT_TRUE(first.ok() && other.ok());
-  const std::string first_text = read_file(first.path);
-  struct stat before;
-  ASSERT_EQ(::stat(first.path.c_str(), &before), 0);
-
-  ShaderResult second = create_shader("Oak", {"b.png"}, "/F", single_digits);
-  ShaderResult third = create_shader("Oak", {}, "/F", single_digits);
-  ASSERT_TRUE(second.ok() && third.ok()) << second.error << third.error;
-  EXPECT_EQ(second.path, home_.output() + "Oak-20210304-050607-2.cbr");
-  EXPECT_EQ(third.path, home_.output() + "Oak-20210304-050607-3.cbr");
-  EXPECT_EQ(read_file(first.path), first_text);
-  struct stat after;
-  ASSERT_EQ(::stat(first.path.c_str(), &after), 0);
-  EXPECT_EQ(after.st_ino, before.st_ino);
-  EXPECT_EQ(testing::mtime_of(after).tv_nsec, testing::mtime_of(before).tv_nsec);
-  EXPECT_NE(read_file(second.path).find("/F/b.png"), std::string::npos);
-  EXPECT_EQ(home_.presets().size(), 4u);  // nothing else, no temporary file
-}
-
-TEST_F(ShaderWriter, ATakenNameThatIsALinkOrFolderIsLeftAlone) {
-  const std::string taken = home_.output() + "Oak-20210304-050607.cbr";
-  ASSERT_EQ(::symlink("/nonexistent/target", taken.c_str()), 0);
-  ShaderResult r = create_shader("Oak", {}, "/F", single_digits);
-  ASSERT_TRUE(r.ok()) << r.error;
-  EXPECT_EQ(r.path, home_.output() + "Oak-20210304-050607-2.cbr");
-  char target[64] = {};
-  ASSERT_GT(::readlink(taken.c_str(), target, sizeof target - 1), 0);
-  EXPECT_STREQ(target, "/nonexistent/target");
-
-  ASSERT_EQ(::mkdir((home_.output() + "Elm-20210304-050607.cbr").c_str(), 0755), 0);
-  ShaderResult elm = create_shader("Elm", {}, "/F", single_digits);
-  EXPECT_EQ(elm.path, home_.output() + "Elm-20210304-050607-2.cbr");
 }
 
 TEST_F(ShaderWriter, RefusesNamesThatCannotBeAFileName) {
@@ -204,8 +144,10 @@ TEST_F(ShaderWriter, RefusesNamesThatCannotBeAFileName) {
   }
   EXPECT_TRUE(home_.presets().empty());
 
-  for (const std::string& fine :
-       {std::string("   "), longest, std::string(".hidden"), std::string("\xc3\xa9 [x] $y")}) {
+  std::vector<std::string> fine_names = {longest, ".hidden", "\xc3\xa9 [x] $y"};
+  // Windows refuses a trailing space (see the Windows rules' own tests).
+  if (platform::name() != "windows") fine_names.push_back("   ");
+  for (const std::string& fine : fine_names) {
     ShaderResult r = create_shader(fine, {}, "/F", single_digits);
     EXPECT_TRUE(r.ok()) << r.error;
     EXPECT_EQ(r.path, home_.output() + fine + "-20210304-050607.cbr");
@@ -229,6 +171,22 @@ TEST_F(ShaderWriter, RefusesImagePathsWithControlCharacters) {
   EXPECT_TRUE(home_.presets().empty());
 }
 
+TEST_F(ShaderWriter, ANameThatWasNotValidUtf16IsRefusedOnWindowsOnly) {
+  // A lone surrogate in its carried form, as a Windows listing gives it.
+  ShaderResult r = create_shader("Oak", {"a\xed\xa0\x80.png"}, "/F", single_digits);
+  if (platform::name() == "windows") {
+    EXPECT_FALSE(r.ok());
+    EXPECT_NE(r.error.find("\"/F/a\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd.png\""), std::string::npos)
+        << r.error;
+    EXPECT_NE(r.error.find("not valid Unicode"), std::string::npos) << r.error;
+    EXPECT_TRUE(home_.presets().empty());
+  } else {
+    // Any bytes are a POSIX name, written as they are.
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_NE(read_file(r.path).find("Apth \"/F/a\xed\xa0\x80.png\"\n"), std::string::npos);
+  }
+}
+
 TEST(ShaderWriterFailures, AMissingOutputFolderIsNamedAndNotCreated) {
   ScratchHome home(/*make_output_folder=*/false);
   ShaderResult r = create_shader("Oak", {"a.png"}, "/F");
@@ -236,22 +194,6 @@ TEST(ShaderWriterFailures, AMissingOutputFolderIsNamedAndNotCreated) {
   EXPECT_TRUE(r.path.empty());
   EXPECT_NE(r.error.find("\"" + home.output() + "\" does not exist"), std::string::npos) << r.error;
   EXPECT_TRUE(list_dir(home.home()).empty());
-}
-
-TEST(Write2OutputFile, AppendsCreatesAndRefusesLinks) {
-  testing::TempDir dir;
-  const std::string path = dir / "f.txt";
-  EXPECT_EQ(write2OutputFile("", path), 0);
-  EXPECT_TRUE(list_dir(dir.path()).empty());  // empty fragment: no file
-  EXPECT_EQ(write2OutputFile("one\n", path), 0);
-  EXPECT_EQ(write2OutputFile("two\n", path), 0);
-  EXPECT_EQ(read_file(path), "one\ntwo\n");
-
-  const std::string link = dir / "link.txt";
-  ASSERT_EQ(::symlink(path.c_str(), link.c_str()), 0);
-  EXPECT_EQ(write2OutputFile("three\n", link), ELOOP);
-  EXPECT_EQ(read_file(path), "one\ntwo\n");
-  EXPECT_EQ(write2OutputFile("x", dir / "missing/f.txt"), ENOENT);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include <map>
 
 #include "shader/shaderWriter.h"
+#include "testsupport/childProcess.h"
 #include "testsupport/testSupport.h"
 
 namespace velmora {

@@ -1,37 +1,38 @@
 // Small helpers shared by the test binaries: a scratch folder that becomes
-// $HOME, and reading, listing and snapshotting files as raw bytes.
+// the user's home, and reading, listing and writing files as raw bytes.
+// Paths are UTF-8 with forward slashes, as the program carries them, on
+// every platform.
 #ifndef VELMORA_TESTSUPPORT_TESTSUPPORT_H_
 #define VELMORA_TESTSUPPORT_TESTSUPPORT_H_
-
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "platform/system.h"
+
 namespace velmora::testing {
 
-// A file's modification time; macOS names the field differently.
-inline timespec mtime_of(const struct stat& st) {
-#ifdef __APPLE__
-  return st.st_mtimespec;
-#else
-  return st.st_mtim;
-#endif
+// A UTF-8 path as std::filesystem takes it on every platform.
+inline std::filesystem::path fs_path(const std::string& utf8) {
+  return std::filesystem::path(
+      std::u8string(reinterpret_cast<const char8_t*>(utf8.data()), utf8.size()));
+}
+
+// A std::filesystem path as UTF-8 with forward slashes.
+inline std::string utf8_of(const std::filesystem::path& path) {
+  std::u8string s = path.generic_u8string();
+  return std::string(reinterpret_cast<const char*>(s.data()), s.size());
 }
 
 inline std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(fs_path(path), std::ios::binary);
   if (!in) throw std::runtime_error("cannot read " + path);
   std::ostringstream out;
   out << in.rdbuf();
@@ -39,7 +40,7 @@ inline std::string read_file(const std::string& path) {
 }
 
 inline void write_file(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
+  std::ofstream out(fs_path(path), std::ios::binary);
   out << bytes;
   if (!out) throw std::runtime_error("cannot write " + path);
 }
@@ -47,77 +48,57 @@ inline void write_file(const std::string& path, const std::string& bytes) {
 // Entry names of `dir` (without "." and ".."), sorted, as raw bytes.
 inline std::vector<std::string> list_dir(const std::string& dir) {
   std::vector<std::string> names;
-  if (DIR* d = ::opendir(dir.c_str())) {
-    while (const dirent* e = ::readdir(d)) {
-      std::string n = e->d_name;
-      if (n != "." && n != "..") names.push_back(n);
-    }
-    ::closedir(d);
+  std::error_code ec;
+  for (auto it = std::filesystem::directory_iterator(fs_path(dir), ec);
+       !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+    names.push_back(utf8_of(it->path().filename()));
   }
   std::sort(names.begin(), names.end());
   return names;
 }
 
-// Runs `fn` in a child process and returns the text it returned ("" if it
-// died), so that a test can drop privileges, shrink limits or be killed
-// without touching the test runner. `status` receives the wait status.
-inline std::string in_child(const std::function<std::string()>& fn, int* status = nullptr) {
-  int fds[2];
-  if (::pipe(fds) != 0) return "pipe failed";
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    ::close(fds[0]);
-    std::string out = fn();
-    (void)!::write(fds[1], out.data(), out.size());
-    ::_exit(0);
-  }
-  ::close(fds[1]);
-  std::string out;
-  char buf[512];
-  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, n);
-  ::close(fds[0]);
-  int wait_status = 0;
-  ::waitpid(pid, &wait_status, 0);
-  if (status != nullptr) *status = wait_status;
-  return out;
-}
-
 // Makes `count` empty files in `dir`: every fifth "texN.txt", the rest
 // "texN.png".
 inline void make_many_files(const std::string& dir, int count) {
-  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) throw std::runtime_error("cannot open " + dir);
   for (int i = 0; i < count; ++i) {
     std::string name = "tex" + std::to_string(i) + (i % 5 == 4 ? ".txt" : ".png");
-    int f = ::openat(fd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (f < 0) {
-      ::close(fd);
-      throw std::runtime_error("cannot create " + name);
-    }
-    ::close(f);
+    std::ofstream f(fs_path(dir + "/" + name), std::ios::binary);
+    if (!f) throw std::runtime_error("cannot create " + name);
   }
-  ::close(fd);
 }
 
-// A fresh folder under $TMPDIR, removed with everything in it at the end.
+// A fresh folder under the system's temporary folder, removed with
+// everything in it at the end.
 class TempDir {
  public:
   TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "velmora-test-XXXXXX").string();
-    if (::mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = tmpl;
+    const std::filesystem::path base = std::filesystem::temp_directory_path();
+    std::random_device seed;
+    std::mt19937_64 random(seed() ^ platform::process_id());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      const std::filesystem::path dir = base / ("velmora-test-" + std::to_string(random()));
+      std::error_code ec;
+      if (std::filesystem::create_directory(dir, ec)) {
+        path_ = utf8_of(dir);
+        return;
+      }
+    }
+    throw std::runtime_error("cannot make a temporary folder");
   }
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
   ~TempDir() {
     std::error_code ec;
     // Read-only folders made by a test must not stop the clean-up.
-    for (auto it = std::filesystem::recursive_directory_iterator(path_, ec);
+    const auto all = std::filesystem::perms::owner_all;
+    for (auto it = std::filesystem::recursive_directory_iterator(fs_path(path_), ec);
          !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-      if (it->is_directory(ec) && !it->is_symlink(ec)) ::chmod(it->path().c_str(), 0755);
+      if (it->is_directory(ec) && !it->is_symlink(ec)) {
+        std::filesystem::permissions(it->path(), all, std::filesystem::perm_options::add, ec);
+      }
     }
-    ::chmod(path_.c_str(), 0755);
-    std::filesystem::remove_all(path_, ec);
+    std::filesystem::permissions(fs_path(path_), all, std::filesystem::perm_options::add, ec);
+    std::filesystem::remove_all(fs_path(path_), ec);
   }
   const std::string& path() const { return path_; }
   std::string operator/(const std::string& name) const { return path_ + "/" + name; }
@@ -126,18 +107,25 @@ class TempDir {
   std::string path_;
 };
 
-// Points $HOME at a scratch folder for the life of the object, so that no test
-// writes into the real home; with `make_output_folder` it also creates the
-// shader folder presets go to.
+// Points the user's home (and on Windows the Documents folder) at a scratch
+// folder for the life of the object, so that no test writes into the real
+// one; with `make_output_folder` it also creates the shader folder presets
+// go to.
 class ScratchHome {
  public:
   explicit ScratchHome(bool make_output_folder = true) {
     if (const char* old = std::getenv("HOME")) old_home_ = old;
-    ::setenv("HOME", home_.path().c_str(), 1);
+    platform::set_environment("HOME", home_.path());
+    const bool windows = platform::name() == "windows";
+    // Windows keeps presets under Documents, which no variable moves.
+    if (windows) platform::set_presets_base_folder_for_testing(home_.path() + "/Documents");
     output_ = home_.path() + "/Documents/DAZ 3D/Carrara 8.5/My Presets/My Shaders/";
-    if (make_output_folder) std::filesystem::create_directories(output_);
+    if (make_output_folder) std::filesystem::create_directories(fs_path(output_));
   }
-  ~ScratchHome() { ::setenv("HOME", old_home_.c_str(), 1); }
+  ~ScratchHome() {
+    platform::set_environment("HOME", old_home_);
+    platform::set_presets_base_folder_for_testing("");
+  }
   const std::string& home() const { return home_.path(); }
   // The output folder, ending in "/".
   const std::string& output() const { return output_; }
