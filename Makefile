@@ -16,7 +16,8 @@ ifeq ($(shell uname -s),Darwin)
   override CMAKE_FLAGS += -DCMAKE_PREFIX_PATH=$(shell brew --prefix $(TCLTK) 2>/dev/null)
 endif
 
-.PHONY: run test build package bundle check-bundle check-app deps deps-test clean
+.PHONY: run test build package bundle check-bundle check-app deps deps-test clean \
+        windows windows-test
 
 run: deps build
 	$(RUN_BIN)
@@ -54,6 +55,26 @@ check-bundle: bundle
 # The app in the .dmg must load nothing from Homebrew (macOS).
 check-app: package
 	tools/check-app $(BUILD)
+
+# Velmora for 64-bit Windows, cross-built with mingw-w64: its dependencies
+# once into a cache (tools/windows/build-deps), then the program and its
+# tests as .exe files, and the program folder $(WINDOWS_BUILD)/Velmora.
+WINDOWS_BUILD ?= build-windows
+windows:
+	@tools/install-deps --windows
+	prefix=$$(tools/windows/build-deps | tail -n 1) && \
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+	  -DVELMORA_WINDOWS_PREFIX=$$prefix -DCMAKE_BUILD_TYPE=Release -DVELMORA_BENCHMARKS=OFF \
+	  -DVELMORA_TESTS_REQUIRED=ON -DCMAKE_CROSSCOMPILING_EMULATOR=$(CURDIR)/tools/windows/wine-run \
+	  $(CMAKE_FLAGS)
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+	rm -rf $(WINDOWS_BUILD)/Velmora
+	cmake --install $(WINDOWS_BUILD) --prefix $(WINDOWS_BUILD)/Velmora
+
+# The Windows tests under Wine, on a display of their own, then the real
+# velmora.exe driven by key presses.
+windows-test: windows
+	tools/windows/run-tests $(WINDOWS_BUILD)
 
 deps:
 	@tools/install-deps

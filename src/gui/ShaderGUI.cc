@@ -216,9 +216,7 @@ void build_window(TkWindow& window) {
   Obj go = window.event_command(key_go);
   w({"bind", ".shader", "<Return>", go});
   w({"bind", ".shader", "<KP_Enter>", go});
-#ifdef __APPLE__
-  w({"bind", "all", "<Command-q>", window.event_command(key_quit)});
-#endif
+  if (is_aqua(window)) w({"bind", "all", "<Command-q>", window.event_command(key_quit)});
   w({"bind", "all", "<Control-q>", window.event_command(key_quit)});
   window.define_command(double_click_cmd, [&window](const std::vector<Obj>& args) {
     if (args.size() != 3) throw TclError("usage: double_click key widget y");
@@ -231,17 +229,17 @@ void build_window(TkWindow& window) {
      Obj::list({double_click_cmd, key_inbox_double, "%W", "%y"})});
   w({"bind", ".lists.outbox", "<Double-Button-1>",
      Obj::list({double_click_cmd, key_outbox_double, "%W", "%y"})});
-#ifdef __APPLE__
-  // The application menu's About, Help and Quit items.
-  for (const auto& [command, key] :
-       {std::pair{"::tk::mac::standardAboutPanel", key_about},
-        std::pair{"::tk::mac::ShowHelp", key_help}, std::pair{"::tk::mac::Quit", key_quit}}) {
-    window.define_command(command, [&window, key = key](const std::vector<Obj>&) {
-      window.raise(key);
-      return Obj();
-    });
+  if (is_aqua(window)) {
+    // The application menu's About, Help and Quit items.
+    for (const auto& [command, key] :
+         {std::pair{"::tk::mac::standardAboutPanel", key_about},
+          std::pair{"::tk::mac::ShowHelp", key_help}, std::pair{"::tk::mac::Quit", key_quit}}) {
+      window.define_command(command, [&window, key = key](const std::vector<Obj>&) {
+        window.raise(key);
+        return Obj();
+      });
+    }
   }
-#endif
 
   build_preview(window, ".lists.edit");
   bind_selected_list(window);

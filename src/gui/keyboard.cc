@@ -47,9 +47,9 @@ void bind_keyboard(TkWindow& window) {
   int list = 0;
   for (const std::string& path : {inbox, outbox}) {
     window.call({"bind", path, "<Control-a>", Obj::list({path, "selection", "set", "0", "end"})});
-#ifdef __APPLE__
-    window.call({"bind", path, "<Command-a>", Obj::list({path, "selection", "set", "0", "end"})});
-#endif
+    if (is_aqua(window)) {
+      window.call({"bind", path, "<Command-a>", Obj::list({path, "selection", "set", "0", "end"})});
+    }
     window.call(
         {"bind", path, "<KeyPress>", Obj::list({typed_cmd, Obj::integer(list++), "%A", "%s"})});
   }

@@ -96,10 +96,10 @@ void bind_selected_list(TkWindow& window) {
 
   window.call({"bind", list, "<Alt-Up>", window.final_event_command(key_move_up)});
   window.call({"bind", list, "<Alt-Down>", window.final_event_command(key_move_down)});
-#ifdef __APPLE__
-  window.call({"bind", list, "<Option-Up>", window.final_event_command(key_move_up)});
-  window.call({"bind", list, "<Option-Down>", window.final_event_command(key_move_down)});
-#endif
+  if (is_aqua(window)) {
+    window.call({"bind", list, "<Option-Up>", window.final_event_command(key_move_up)});
+    window.call({"bind", list, "<Option-Down>", window.final_event_command(key_move_down)});
+  }
 }
 
 void on_move(TkWindow& window, LoopState& state, int delta) {

@@ -189,6 +189,12 @@ class TkWindow {
   std::vector<Worker> workers_;
 };
 
+// True on macOS's own windowing (Tk's "aqua"), where Command and Option
+// are the keys users reach for.
+inline bool is_aqua(TkWindow& window) {
+  return window.call({"tk", "windowingsystem"}).str() == "aqua";
+}
+
 }  // namespace velmora::gui
 
 #endif  // VELMORA_GUI_TKWINDOW_H_

@@ -51,9 +51,13 @@ void prepare_process() {
 std::string_view name() { return "windows"; }
 
 std::string home_folder() {
-  // As Tcl does for "~": HOME when it is set, then the profile folder.
-  if (std::string home = environment(L"HOME"); !home.empty()) return home;
-  std::string home = known_folder(FOLDERID_Profile);
+  // As Tcl does for "~": HOME when it is set, then the profile folder. A
+  // HOME that is no Windows path ("/home/ann" from a POSIX shell, or Wine's
+  // copy of the Unix one) means nothing to Windows and is passed over.
+  std::string home = environment(L"HOME");
+  const bool drive = home.size() >= 3 && home[1] == ':' && home[2] == '/';
+  if (drive || home.starts_with("//")) return home;
+  home = known_folder(FOLDERID_Profile);
   return home.empty() ? environment(L"USERPROFILE") : home;
 }
 
