@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "gui/wrapText.h"
+#include "platform/system.h"
 #include "testsupport/testSupport.h"
 
 namespace velmora::gui {
@@ -97,6 +98,12 @@ TEST_F(Gui, EmptyNameAndResetInReadyChangeNothing) {
 
   set_shader("   ");  // only spaces is still a name
   invoke(key_go);
+  if (platform::name() == "windows") {
+    // Windows takes no file name that ends in a space: said, not written.
+    EXPECT_TRUE(home_.presets().empty());
+    EXPECT_EQ(popups().size(), 1u);
+    return;
+  }
   ASSERT_EQ(home_.presets().size(), 1u);
   EXPECT_EQ(home_.presets()[0].substr(0, 4), "   -");
 }
@@ -170,6 +177,9 @@ TEST_F(Gui, AFolderListsItsImagesAndEmptiesTheSelection) {
 }
 
 TEST_F(Gui, BrowseFillsTheFolderFieldFromTheRealChooser) {
+  if (w().call({"tk", "windowingsystem"}).str() == "win32") {
+    GTEST_SKIP() << "Windows' folder chooser is the system's own dialog, not Tk widgets";
+  }
   const std::string start = folder_with({"a.png"});
   const std::string chosen = images_ / "Chosen [exec touch PWNED] $y";
   std::filesystem::create_directory(chosen);
@@ -393,27 +403,37 @@ TEST_F(Gui, GenerateUsesTheListedFolderAfterTheFieldIsEmptied) {
 }
 
 TEST_F(Gui, HostileNamesAreListedAndWrittenLiterally) {
-  const std::string hostile = "[exec touch PWNED] $x {\\\";}.png";
+  // Windows names hold no '"' or '\\' and are Unicode: no raw bytes there.
+  const bool windows = platform::name() == "windows";
+  const std::string hostile =
+      windows ? "[exec touch PWNED] $x {;}.png" : "[exec touch PWNED] $x {\\\";}.png";
   const std::string raw = "\xff\xfe raw.png";
-  std::string folder = folder_with({hostile, raw});
+  std::vector<std::string> names = {hostile}, want = {hostile};
+  if (!windows) {
+    names.push_back(raw);
+    want.push_back("\xef\xbf\xbd\xef\xbf\xbd raw.png");
+  }
+  std::string folder = folder_with(names);
   set_folder(folder);
   std::vector<std::string> listed = shown(key_inbox);
   std::sort(listed.begin(), listed.end());
-  EXPECT_EQ(listed, (std::vector<std::string>{hostile, "\xef\xbf\xbd\xef\xbf\xbd raw.png"}));
-  select(key_inbox, {0, 1});
+  EXPECT_EQ(listed, want);
+  for (std::size_t i = 0; i < names.size(); ++i) select(key_inbox, {static_cast<int>(i)});
   invoke(key_move);
   set_shader("Hostile [exec touch PWNED]");
   invoke(key_go);
   ASSERT_EQ(home_.presets().size(), 1u);
   std::string text = read_file(home_.output() + home_.presets()[0]);
-  EXPECT_NE(text.find("Apth \"" + folder + "/" + hostile + "\"\n"), std::string::npos);
-  EXPECT_NE(text.find("Apth \"" + folder + "/" + raw + "\"\n"), std::string::npos);
+  for (const std::string& name : names) {
+    EXPECT_NE(text.find("Apth \"" + folder + "/" + name + "\"\n"), std::string::npos) << name;
+  }
   for (const std::string& dir : {std::string("."), folder, home_.home()}) {
-    EXPECT_FALSE(std::filesystem::exists(dir + "/PWNED")) << dir;
+    EXPECT_FALSE(std::filesystem::exists(testing::fs_path(dir + "/PWNED"))) << dir;
   }
 }
 
 TEST_F(Gui, ANameWithALineFeedIsRefusedByName) {
+  if (platform::name() == "windows") GTEST_SKIP() << "Windows names hold no control characters";
   set_folder(folder_with({"line\nfeed.png"}));
   select(key_inbox, {0});
   invoke(key_move);

@@ -16,7 +16,7 @@ using Names = std::vector<std::string>;
 
 // X11's modifier bits, as "event generate -state" takes them.
 constexpr const char* control = "4";
-constexpr const char* alt = "8";  // Mod1
+// Alt is Mod1 under X11 and Mod2 under Windows, where Mod1 is Num Lock.
 
 class Arrange : public Gui {
  protected:
@@ -97,6 +97,7 @@ TEST_F(Arrange, MoveUpAndDownMoveTheSelectedEntries) {
 TEST_F(Arrange, AltUpAndAltDownMoveToo) {
   pick({"a.png", "b.png", "c.png"}, {"a.png", "b.png", "c.png"});
   select(key_outbox, {1});
+  const char* alt = w().call({"tk", "windowingsystem"}).str() == "win32" ? "16" : "8";
   key(key_outbox, "Up", alt);
   EXPECT_EQ(shown(key_outbox), (Names{"b.png", "a.png", "c.png"}));
   key(key_outbox, "Down", alt);
@@ -167,6 +168,9 @@ TEST_F(Arrange, DraggingAnEntryPutsItInAnothersPlace) {
 TEST_F(Arrange, SortByNameIsAViewInNaturalOrder) {
   const Names names = {"b10.png", "a10.png", "B2.png", "a2.png", "A2.png", "x.txt"};
   set_folder(folder_with(names));
+  if (folder_order().size() < names.size()) {
+    GTEST_SKIP() << "this file system folds case (Windows): a2.png and A2.png are one file";
+  }
   EXPECT_EQ(get(key_sort, "-text"), "Sort by name");
   EXPECT_EQ(w().get_var("::velmora::sort_by_name"), "0");
   Names unsorted;

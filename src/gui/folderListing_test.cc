@@ -161,6 +161,11 @@ class HugeFolder : public Gui {
  protected:
   void SetUp() override {
     Gui::SetUp();
+    if (platform::name() == "windows") {
+      // Wine makes each file through its server: 300,000 of them take longer
+      // than the test may. Listing speed under Wine is measured in bench/.
+      GTEST_SKIP() << "too slow to make 300,000 files under Wine";
+    }
     if (!std::filesystem::is_directory("/dev/shm")) GTEST_SKIP() << "no /dev/shm tmpfs here";
     dir_ = "/dev/shm/velmora-huge-" + std::to_string(platform::process_id());
     ASSERT_TRUE(std::filesystem::create_directory(dir_)) << dir_;

@@ -7,8 +7,12 @@ namespace {
 
 constexpr const char* typed_cmd = "::velmora::typed";
 constexpr const char* typed_var = "::velmora::typed_char";
-// Tk's modifier bits for Control, Mod1 (Alt) and Mod4.
-constexpr long command_modifiers = 0x4 | 0x8 | 0x40;
+// Tk's modifier bits of shortcuts: Control, Alt and the Super/Command key.
+// Alt is Mod1 under X11 and on a Mac (Command); under Windows it is Mod2,
+// and Mod1 there is Num Lock, which must not turn typing into shortcuts.
+long command_modifiers(TkWindow& window) {
+  return window.call({"tk", "windowingsystem"}).str() == "win32" ? 0x4 | 0x10 : 0x4 | 0x8 | 0x40;
+}
 
 char folded(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -31,13 +35,14 @@ void bind_keyboard(TkWindow& window) {
   for (const char* key : {"<Delete>", "<BackSpace>"}) {
     window.call({"bind", outbox, key, window.final_event_command(key_remove)});
   }
-  window.define_command(typed_cmd, [&window](const std::vector<Obj>& args) {
+  const long shortcut_modifiers = command_modifiers(window);
+  window.define_command(typed_cmd, [&window, shortcut_modifiers](const std::vector<Obj>& args) {
     if (args.size() != 3) throw TclError("usage: typed list char state");
     const std::string text = args[1].str();
     std::optional<long> modifiers = args[2].as_integer();
     // Space toggles, control keys and shortcuts are not names.
     if (text.empty() || static_cast<unsigned char>(text[0]) <= 0x20 || text[0] == 0x7f ||
-        (modifiers && (*modifiers & command_modifiers) != 0)) {
+        (modifiers && (*modifiers & shortcut_modifiers) != 0)) {
       return Obj();
     }
     window.set_var(typed_var, args[1]);
