@@ -4,6 +4,7 @@
 #include <string>
 
 #include "gui/ShaderGUI.h"
+#include "gui/screenFit.h"
 
 namespace velmora::gui {
 namespace {
@@ -21,11 +22,15 @@ void wrap_output_line(TkWindow& window, long width) {
 }  // namespace
 
 void keep_window_size(TkWindow& window) {
+  fit_scaling(window);
   auto number = [&window](const char* what) {
     return window.call({"winfo", what, "."}).as_integer().value_or(0);
   };
   auto [width, height] = fit_to_screen(number("reqwidth"), number("reqheight"),
                                        number("screenwidth"), number("screenheight"));
+  // Smaller than its natural size, the window would cut its elements; a
+  // screen too small even for the lowest scaling still gets all of it.
+  window.call({"wm", "minsize", ".", Obj::integer(width), Obj::integer(height)});
   window.call({"wm", "geometry", ".", std::to_string(width) + "x" + std::to_string(height)});
   wrap_output_line(window, width);
   window.define_command(resized_cmd, [&window](const std::vector<Obj>& args) {

@@ -13,9 +13,9 @@ namespace velmora::gui {
 // element is made.
 void set_look(TkWindow& window);
 
-// From now on the window keeps its size: the larger output line of Done
-// wraps within it instead of widening it. It starts no larger than
-// fit_to_screen allows.
+// Fits the scaling to the screen (screenFit.h), then the window keeps its
+// size: the larger output line of Done wraps within it instead of widening
+// it. It starts at its natural size, which is also its smallest.
 void keep_window_size(TkWindow& window);
 
 }  // namespace velmora::gui
