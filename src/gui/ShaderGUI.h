@@ -63,6 +63,10 @@ struct Theme {
 };
 inline constexpr Theme dark_blue_3 = {"Dark Blue 3", "#64778d", "#ffffff", "#f0f3f7",
                                       "#000000",     "#283b5b", "#ffffff"};
+// The keyboard focus ring: 4.6:1 against the theme's background either way,
+// and 11:1 against the buttons, 18:1 against the fields.
+inline constexpr std::string_view focus_ring_buttons = "#ffffff";
+inline constexpr std::string_view focus_ring_fields = "#000000";
 inline constexpr std::string_view done_text_colour = "black";
 inline constexpr std::string_view done_background = "light blue";
 

@@ -66,6 +66,18 @@ void set_look(TkWindow& window) {
       {"*Scrollbar.troughColor", t.input_background},
       {"*selectBackground", t.button_background},
       {"*selectForeground", t.button_text},
+      // The focus ring stands out from both the window's blue and the
+      // element's own colour: white by the dark buttons, black by the light
+      // fields.
+      {"*Button.highlightColor", focus_ring_buttons},
+      {"*Checkbutton.highlightColor", focus_ring_buttons},
+      {"*Entry.highlightColor", focus_ring_fields},
+      {"*Listbox.highlightColor", focus_ring_fields},
+      // Tk's own folder chooser takes the input colours, dark on light, for
+      // everything in it; its list of folders has a white field of its own.
+      {"*TkChooseDir*Background", t.input_background},
+      {"*TkChooseDir*Foreground", t.input_text},
+      {"*TkChooseDir*highlightBackground", t.input_background},
   };
   for (const auto& [pattern, value] : options) window.call({"option", "add", pattern, value});
   window.call({".", "configure", "-background", t.background});
