@@ -7,11 +7,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 
 #include "gui/dropTarget.h"
 #include "gui/folderListing.h"
 #include "gui/keyboard.h"
 #include "gui/listBoxes.h"
+#include "gui/notes.h"
 #include "gui/previewPane.h"
 #include "gui/selectedList.h"
 #include "gui/windowLook.h"
@@ -40,6 +42,9 @@ void add_to_selection(TkWindow& window, LoopState& state, const std::vector<std:
   for (std::size_t i = 0; i < k; ++i) {
     state.selected.push_back(state.inboxFiles[file_index(state, picked[i])]);
   }
+  if (k < picked.size()) {
+    show_passing_note(window, state, key_cap_note, cap_note(state.selected.size(), picked.size() - k));
+  }
   if (k > 0) show_list(window, key_outbox, state.selected);
   window.call({window.path(key_inbox), "selection", "clear", "0", "end"});
 }
@@ -61,7 +66,10 @@ bool is_done(TkWindow& window) {
 }
 
 void on_generate(TkWindow& window, LoopState& state, const Event& event) {
-  if (event.shader.empty()) return;
+  if (event.shader.empty()) {
+    show_passing_note(window, state, key_name_hint, name_hint);
+    return;
+  }
   // Return in the name field raises "-GO-" even while the button is disabled.
   if (is_done(window)) return;
   // After the field was emptied, the names still come from the folder that was
@@ -75,6 +83,7 @@ void on_generate(TkWindow& window, LoopState& state, const Event& event) {
   }
   window.call({window.path(key_go), "configure", "-text", label_done, "-state", "disabled"});
   set_output_look(window, done_text_colour, done_background, done_font);
+  set_saved_note(window, saved_note(std::filesystem::path(result.path).filename().string()));
 }
 
 void on_reset(TkWindow& window, LoopState& state) {
@@ -84,6 +93,7 @@ void on_reset(TkWindow& window, LoopState& state) {
   show_list(window, key_outbox, state.selected);
   window.set_var(shader_var, Obj(""));
   set_output_look(window, dark_blue_3.text, dark_blue_3.background, output_font);
+  set_saved_note(window, "");
 }
 
 }  // namespace
@@ -247,6 +257,7 @@ void build_window(TkWindow& window) {
 #endif
 
   build_preview(window, ".lists.edit");
+  build_notes(window);
   bind_selected_list(window);
   bind_keyboard(window);
   window.set_var(sort_var, Obj::integer(0));
@@ -261,6 +272,9 @@ bool handle_event(TkWindow& window, LoopState& state, const Event& event) {
   const std::string_view key = event.key;
   if (key == window_closed || key == key_quit) return false;
   try {
+    if (key != key_listed && key != key_listing_tick && key != key_fill && key != key_previewed) {
+      clear_passing_notes(window, state);
+    }
     if (key == key_folder) {
       on_folder(window, state, event);
     } else if (key == key_listed) {

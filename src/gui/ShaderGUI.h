@@ -153,6 +153,9 @@ struct LoopState {
   // previewPane.h).
   std::shared_ptr<void> preview;
 
+  // A note that goes with the next action is showing (notes.h).
+  bool passing_notes = false;
+
   // Type-ahead in a list: the text typed so far, into which list, and when.
   std::string typed;
   int typed_list = -1;
