@@ -16,6 +16,7 @@
 #include "gui/notes.h"
 #include "gui/previewPane.h"
 #include "gui/selectedList.h"
+#include "gui/slotColumn.h"
 #include "gui/windowLook.h"
 
 #include "gui/wrapText.h"
@@ -175,7 +176,9 @@ void build_window(TkWindow& window) {
   w({"grid", ".lists.inscroll", "-row", "1", "-column", "1", "-sticky", "ns"});
   w({"grid", ".lists.move", "-row", "1", "-column", "2", "-padx", "8"});
   w({"grid", ".lists.outbox", "-row", "1", "-column", "3", "-sticky", "nsew"});
-  w({"grid", ".lists.edit", "-row", "1", "-column", "4", "-sticky", "n", "-padx", "8"});
+  build_slot_column(window, ".lists.slots");
+  w({"grid", ".lists.slots", "-row", "1", "-column", "4", "-sticky", "ns", "-padx", "2"});
+  w({"grid", ".lists.edit", "-row", "1", "-column", "5", "-sticky", "n", "-padx", "8"});
   w({"grid", "columnconfigure", ".lists", "0", "-weight", "1"});
   w({"grid", "columnconfigure", ".lists", "3", "-weight", "1"});
   w({"grid", "rowconfigure", ".lists", "1", "-weight", "1"});

@@ -2,10 +2,12 @@
 // screens of 1920 x 1200, 1366 x 768 and 1280 x 720 besides the usual one.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "gui/guiTestFixture.h"
+#include "gui/slotColumn.h"
 
 namespace velmora::gui {
 namespace {
@@ -100,6 +102,38 @@ TEST_F(Screen, PopupsOpenCentredOverTheWindowAndOnTheScreen) {
     }
     EXPECT_GE(b.width, number({"winfo", "reqwidth", path})) << title << " is cut";
   }
+}
+
+TEST_F(Screen, TheSlotColumnNamesEachRowOfTheSelectedList) {
+  const char* const labels[] = {"1\nShc0", "2\nAlph", "3\nShc1", "4\nShc2",
+                                "5\nShc3", "6\nShc4", "7\nShc5", "8\nShc6",
+                                "9\nShc7", "10\nShc8", "11\nShc9"};
+  std::vector<std::string> names;
+  for (int i = 0; i < 11; ++i) names.push_back("image " + std::to_string(i) + ".png");
+  set_folder(folder_with(names));
+  w().call({w().path(key_inbox), "selection", "set", "0", "end"});
+  invoke(key_move);
+  w().call({"update"});
+  const std::string& slots = w().path(key_slots);
+  const std::string& outbox = w().path(key_outbox);
+  std::vector<Obj> items = w().call({slots, "find", "withtag", "slot"}).items();
+  ASSERT_EQ(items.size(), 11u);
+  const Box column = box_of(slots), list = box_of(outbox);
+  EXPECT_GE(column.x, list.x + list.width);  // beside the list, not over it
+  EXPECT_LE(column.x + column.width, box_of(".lists.edit").x);
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    EXPECT_EQ(w().call({slots, "itemcget", items[i], "-text"}).str(), labels[i]);
+    EXPECT_EQ(w().call({slots, "itemcget", items[i], "-font"}).str(), "Verdana 7");
+    std::vector<Obj> text = w().call({slots, "bbox", items[i]}).items();
+    std::vector<Obj> row = w().call({outbox, "bbox", Obj::integer(long(i))}).items();
+    const long text_middle = column.y + (*text[1].as_integer() + *text[3].as_integer()) / 2;
+    const long row_middle = list.y + *row[1].as_integer() + *row[3].as_integer() / 2;
+    EXPECT_LE(std::labs(text_middle - row_middle), 3) << labels[i];
+    // and within the column
+    EXPECT_GE(*text[0].as_integer(), 0);
+    EXPECT_LE(*text[2].as_integer(), column.width);
+  }
+  EXPECT_EQ(shown(key_outbox), state_.inboxFiles);  // the entries stay the names
 }
 
 }  // namespace
