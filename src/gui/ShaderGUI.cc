@@ -1,7 +1,5 @@
 #include "gui/ShaderGUI.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
@@ -10,6 +8,7 @@
 #include <filesystem>
 
 #include "gui/dropTarget.h"
+#include "gui/folderChooser.h"
 #include "gui/folderListing.h"
 #include "gui/keyboard.h"
 #include "gui/listBoxes.h"
@@ -28,7 +27,6 @@
 namespace velmora::gui {
 namespace {
 
-constexpr const char* browse_cmd = "::velmora::browse";
 constexpr const char* double_click_cmd = "::velmora::double_click";
 constexpr const char* sort_var = "::velmora::sort_by_name";
 void set_output_look(TkWindow& window, std::string_view text, std::string_view background,
@@ -132,7 +130,8 @@ void build_window(TkWindow& window) {
   window.add_element(key_folder, ".folderrow.folder");
   w({"entry", ".folderrow.folder", "-width", "62", "-textvariable", folder_var});
   window.add_element(key_browse, ".folderrow.browse");
-  w({"button", ".folderrow.browse", "-text", "Browse", "-command", browse_cmd});
+  w({"button", ".folderrow.browse", "-text", "Browse", "-command",
+     window.event_command(key_browse)});
   w({"grid", ".folderrow.folder", ".folderrow.browse", "-sticky", "ew", "-padx", "3"});
   w({"grid", "columnconfigure", ".folderrow", "0", "-weight", "1"});
   grid(".folderrow", 2, 0, "ew");
@@ -214,19 +213,6 @@ void build_window(TkWindow& window) {
   window.set_var(shader_var, Obj(""));
   window.raise_on_write(folder_var, key_folder);
 
-  window.define_command(browse_cmd, [&window](const std::vector<Obj>&) {
-    std::vector<Obj> words = {"tk_chooseDirectory", "-parent",    ".", "-title",
-                              "Select Folder",      "-mustexist", "1"};
-    std::string current = resolve_folder_text(window.get_var(folder_var));
-    struct stat st;
-    if (!current.empty() && ::stat(current.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-      words.insert(words.end(), {"-initialdir", current});
-    }
-    Obj chosen = window.call(words);
-    if (!chosen.str().empty()) window.set_var(folder_var, chosen);
-    return Obj();
-  });
-
   // Keys users expect: Return generates, Ctrl-Q (Cmd-Q on a Mac) quits,
   // a double-click adds or removes one entry.
   Obj go = window.event_command(key_go);
@@ -275,7 +261,8 @@ bool handle_event(TkWindow& window, LoopState& state, const Event& event) {
   const std::string_view key = event.key;
   if (key == window_closed || key == key_quit) return false;
   try {
-    if (key != key_listed && key != key_listing_tick && key != key_fill && key != key_previewed) {
+    if (key != key_listed && key != key_listing_tick && key != key_fill && key != key_previewed &&
+        key != key_portal_answered) {
       clear_passing_notes(window, state);
     }
     if (key == key_folder) {
@@ -286,6 +273,10 @@ bool handle_event(TkWindow& window, LoopState& state, const Event& event) {
       on_listing_tick(window, state, event.index);
     } else if (key == key_fill) {
       on_fill(window, state, event.index);
+    } else if (key == key_browse) {
+      on_browse(window, state);
+    } else if (key == key_portal_answered) {
+      on_portal_answered(window, state);
     } else if (key == key_move) {
       add_to_selection(window, state, selected_indices(window, key_inbox, state.shown_count));
     } else if (key == key_inbox_double) {

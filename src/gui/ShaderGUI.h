@@ -153,6 +153,9 @@ struct LoopState {
   // previewPane.h).
   std::shared_ptr<void> preview;
 
+  // Browse's request to the desktop portal, if one is open (folderChooser.h).
+  std::shared_ptr<void> portal;
+
   // A note that goes with the next action is showing (notes.h).
   bool passing_notes = false;
 

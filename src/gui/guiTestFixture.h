@@ -29,6 +29,8 @@ using testing::write_file;
 class Gui : public ::testing::Test {
  protected:
   void SetUp() override {
+    // No desktop portal: Browse opens Tk's chooser, which the tests drive.
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/velmora-test-bus", 1);
     std::string error;
     window_ = TkWindow::create(error);
     ASSERT_NE(window_, nullptr) << "no display? " << error;
