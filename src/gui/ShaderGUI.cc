@@ -42,7 +42,8 @@ void add_to_selection(TkWindow& window, LoopState& state, const std::vector<std:
     state.selected.push_back(state.inboxFiles[file_index(state, picked[i])]);
   }
   if (k < picked.size()) {
-    show_passing_note(window, state, key_cap_note, cap_note(state.selected.size(), picked.size() - k));
+    show_passing_note(window, state, key_cap_note,
+                      cap_note(state.selected.size(), picked.size() - k));
   }
   if (k > 0) show_list(window, key_outbox, state.selected);
   window.call({window.path(key_inbox), "selection", "clear", "0", "end"});

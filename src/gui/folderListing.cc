@@ -112,7 +112,9 @@ void on_folder(TkWindow& window, LoopState& state, const Event& event) {
   listing->job = window.run_in_background(
       [listing](const std::atomic<bool>& cancelled) {
         listing->files = find_image_files(listing->folder, &cancelled, &listing->entries_read);
-        if (listing->files.empty() && !cancelled) listing->problem = folder_problem(listing->folder);
+        if (listing->files.empty() && !cancelled) {
+          listing->problem = folder_problem(listing->folder);
+        }
         if (listing->sort && !cancelled) listing->order = natural_order(listing->files);
       },
       key_listed, state.generation);

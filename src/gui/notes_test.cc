@@ -106,7 +106,8 @@ TEST_F(Notes, GenerateWithoutANameShowsAHintAndWritesNothing) {
   ASSERT_TRUE(is_shown(key_name_hint));
   // Beside the "Shader name" caption, on its row.
   EXPECT_GT(number({"winfo", "rootx", w().path(key_name_hint)}),
-            number({"winfo", "rootx", ".shaderlabel"}) + number({"winfo", "width", ".shaderlabel"}));
+            number({"winfo", "rootx", ".shaderlabel"}) +
+                number({"winfo", "width", ".shaderlabel"}));
   EXPECT_EQ(number({"winfo", "reqheight", "."}), number({"winfo", "height", "."}));
   set_shader("Oak");
   invoke(key_go);

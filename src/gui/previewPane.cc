@@ -33,19 +33,26 @@ Preview& preview_of(LoopState& state) {
   return *std::static_pointer_cast<Preview>(state.preview);
 }
 
-// A thumbnail shrunk to the area, which is smaller on a small screen.
-void show(TkWindow& window, const preview::Thumbnail& t) {
+// The thumbnail shrunk to the area, which is smaller on a small screen.
+void put_thumbnail(TkWindow& window, const preview::Thumbnail& t) {
   const std::string& area = window.path(key_preview_area);
   const long side = window.call({"winfo", "reqwidth", area}).as_integer().value_or(t.width);
   const double shrink = std::min(1.0, double(side) / std::max({t.width, t.height, 1}));
-  if (shrink < 1.0 && t.width > 0 && t.height > 0) {
-    const int width = std::max(1, int(t.width * shrink)), height = std::max(1, int(t.height * shrink));
-    preview::BoxScaler scaler(t.width, t.height, width, height);
-    for (int y = 0; y < t.height; ++y) scaler.add_row(t.rgb.data() + std::size_t(y) * t.width * 3, 3);
-    window.put_photo(photo, width, height, scaler.finish());
-  } else {
+  if (shrink >= 1.0 || t.rgb.size() != std::size_t(t.width) * t.height * 3) {
     window.put_photo(photo, t.width, t.height, t.rgb);
+    return;
   }
+  const int width = std::max(1, int(t.width * shrink));
+  const int height = std::max(1, int(t.height * shrink));
+  preview::BoxScaler scaler(t.width, t.height, width, height);
+  for (int y = 0; y < t.height; ++y) {
+    scaler.add_row(t.rgb.data() + std::size_t(y) * t.width * 3, 3);
+  }
+  window.put_photo(photo, width, height, scaler.finish());
+}
+
+void show(TkWindow& window, const preview::Thumbnail& t) {
+  put_thumbnail(window, t);
   window.call({window.path(key_preview_caption), "configure", "-text", preview::caption(t)});
 }
 

@@ -1,6 +1,7 @@
-// The preview: a square area (256 x 256 pixels at the usual scaling) under the buttons of the selected
-// list, showing the entry last clicked (or reached with the keyboard) in
-// either list, with its size, format and file size underneath.
+// The preview: a square area (256 x 256 pixels at the usual scaling) under
+// the buttons of the selected list, showing the entry last clicked (or
+// reached with the keyboard) in either list, with its size, format and file
+// size underneath.
 //
 // Decoding runs on a worker (src/preview); the loop's thread only asks for
 // thumbnails and puts finished ones into the photo. A newer request

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gui/guiTestFixture.h"
+#include "gui/previewPane.h"
 #include "gui/slotColumn.h"
 
 namespace velmora::gui {
@@ -102,6 +103,23 @@ TEST_F(Screen, PopupsOpenCentredOverTheWindowAndOnTheScreen) {
     }
     EXPECT_GE(b.width, number({"winfo", "reqwidth", path})) << title << " is cut";
   }
+}
+
+TEST_F(Screen, ThePreviewFitsItsAreaWhateverTheScaling) {
+  if (std::system("convert -version >/dev/null 2>&1") != 0) GTEST_SKIP() << "needs convert";
+  set_folder(folder_with({}));
+  const std::string make = "convert -size 600x400 xc:green '" + (images_ / "wide.png") + "'";
+  ASSERT_EQ(std::system(make.c_str()), 0);
+  set_folder(images_.path());
+  w().raise(key_preview, 0, 0);
+  ASSERT_TRUE(pump_until(
+      [&] { return get(key_preview_caption, "-text").find("PNG") != std::string::npos; }));
+  const long side = number({"winfo", "reqwidth", w().path(key_preview_area)});
+  EXPECT_EQ(side, number({"winfo", "pixels", ".", "128p"}));  // 256 at scaling 2
+  const long width = number({"image", "width", "::velmora::preview"});
+  const long height = number({"image", "height", "::velmora::preview"});
+  EXPECT_EQ(width, side);
+  EXPECT_NEAR(height, side * 400 / 600, 1);  // the shape kept
 }
 
 TEST_F(Screen, TheSlotColumnNamesEachRowOfTheSelectedList) {

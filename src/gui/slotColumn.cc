@@ -34,7 +34,8 @@ void draw(TkWindow& window, const std::string& canvas) {
   window.call({canvas, "delete", "all"});
   long width = 0;
   for (std::string_view text : {"11", "Shc9", "Alph"}) {
-    width = std::max(width, window.call({"font", "measure", slot_font, text}).as_integer().value_or(0));
+    Obj measured = window.call({"font", "measure", slot_font, text});
+    width = std::max(width, measured.as_integer().value_or(0));
   }
   width += 2;
   if (option_of(window, canvas, "-width") != width) {
@@ -43,9 +44,9 @@ void draw(TkWindow& window, const std::string& canvas) {
   const Rows rows = rows_of(window, list);
   for (std::size_t slot = 0; slot < max_images; ++slot) {
     const long middle = rows.top + static_cast<long>(slot) * rows.height + rows.height / 2;
-    window.call({canvas, "create", "text", Obj::integer(width / 2), Obj::integer(middle), "-text",
-                 slot_label(slot), "-font", slot_font, "-justify", "center", "-anchor", "center",
-                 "-fill", dark_blue_3.text, "-tags", Obj::list({"slot", "slot" + std::to_string(slot)})});
+    window.call({canvas, "create", "text", Obj::integer(width / 2), Obj::integer(middle),
+                 "-text", slot_label(slot), "-font", slot_font, "-justify", "center", "-anchor",
+                 "center", "-fill", dark_blue_3.text, "-tags", "slot"});
   }
 }
 

@@ -169,7 +169,8 @@ FolderChoice answer_of(DBusMessage* response) {
 }
 
 void close_request(DBusConnection* c, const std::string& path) {
-  Message close(dbus_message_new_method_call(portal_name, path.c_str(), request_interface, "Close"));
+  Message close(
+      dbus_message_new_method_call(portal_name, path.c_str(), request_interface, "Close"));
   dbus_message_set_no_reply(close.get(), true);
   dbus_connection_send(c, close.get(), nullptr);
   dbus_connection_flush(c);
