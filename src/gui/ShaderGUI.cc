@@ -14,6 +14,7 @@
 #include "gui/listBoxes.h"
 #include "gui/notes.h"
 #include "gui/previewPane.h"
+#include "gui/screenFit.h"
 #include "gui/selectedList.h"
 #include "gui/slotColumn.h"
 #include "gui/windowLook.h"
@@ -252,6 +253,7 @@ void build_window(TkWindow& window) {
   bind_keyboard(window);
   window.set_var(sort_var, Obj::integer(0));
 
+  fit_scaling(window);  // before it is shown: each try lays the window out anew
   w({"wm", "deiconify", "."});
   w({"update", "idletasks"});
   enable_drops(window);  // tkdnd marks the toplevel's X window, which exists once mapped

@@ -9,6 +9,7 @@ namespace velmora::gui {
 namespace {
 
 constexpr const char* redraw_cmd = "::velmora::draw_slots";
+constexpr const char* rule_colour = "#8a9bb0";
 
 long option_of(TkWindow& window, const std::string& path, const char* option) {
   return window.call({path, "cget", option}).as_integer().value_or(0);
@@ -42,6 +43,12 @@ void draw(TkWindow& window, const std::string& canvas) {
     window.call({canvas, "configure", "-width", Obj::integer(width)});
   }
   const Rows rows = rows_of(window, list);
+  // Faint rules between the rows pair each number with its tag.
+  for (std::size_t slot = 1; slot < max_images; ++slot) {
+    const long y = rows.top + static_cast<long>(slot) * rows.height;
+    window.call({canvas, "create", "line", "0", Obj::integer(y), Obj::integer(width),
+                 Obj::integer(y), "-fill", rule_colour, "-tags", "rule"});
+  }
   for (std::size_t slot = 0; slot < max_images; ++slot) {
     const long middle = rows.top + static_cast<long>(slot) * rows.height + rows.height / 2;
     window.call({canvas, "create", "text", Obj::integer(width / 2), Obj::integer(middle),

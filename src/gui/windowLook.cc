@@ -4,7 +4,6 @@
 #include <string>
 
 #include "gui/ShaderGUI.h"
-#include "gui/screenFit.h"
 
 namespace velmora::gui {
 namespace {
@@ -22,7 +21,6 @@ void wrap_output_line(TkWindow& window, long width) {
 }  // namespace
 
 void keep_window_size(TkWindow& window) {
-  fit_scaling(window);
   auto number = [&window](const char* what) {
     return window.call({"winfo", what, "."}).as_integer().value_or(0);
   };

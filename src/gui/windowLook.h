@@ -13,9 +13,9 @@ namespace velmora::gui {
 // element is made.
 void set_look(TkWindow& window);
 
-// Fits the scaling to the screen (screenFit.h), then the window keeps its
-// size: the larger output line of Done wraps within it instead of widening
-// it. It starts at its natural size, which is also its smallest.
+// From now on the window keeps its size: the larger output line of Done
+// wraps within it instead of widening it. It starts at its natural size
+// (fit to the screen by screenFit.h), which is also its smallest.
 void keep_window_size(TkWindow& window);
 
 }  // namespace velmora::gui
