@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "gui/tkWindow.h"
+#include "gui/windowLook.h"
 
 namespace velmora::gui {
 namespace {
@@ -45,6 +46,19 @@ TEST(LargestFitting, FindsTheEdgeAndAsksOnlyWhatItNeeds) {
     EXPECT_NEAR(found, c.found, 1.5 / 256) << c.edge;
     EXPECT_LE(found, std::max(c.edge, 0.5)) << c.edge;
     EXPECT_EQ(asked, c.asked) << c.edge;
+  }
+}
+
+TEST(BaseScaling, TwoOrWindowsOwnWhenThatIsMore) {
+  const struct {
+    const char* system;
+    double found, base;
+  } cases[] = {
+      {"x11", 1.33, 2.0},   {"x11", 2.67, 2.0},   {"aqua", 1.0, 2.0},
+      {"win32", 1.33, 2.0}, {"win32", 2.0, 2.0},  {"win32", 2.67, 2.67},
+  };
+  for (const auto& c : cases) {
+    EXPECT_DOUBLE_EQ(base_scaling(c.system, c.found), c.base) << c.system << " " << c.found;
   }
 }
 

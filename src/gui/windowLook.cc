@@ -43,7 +43,9 @@ void keep_window_size(TkWindow& window) {
 
 void set_look(TkWindow& window) {
   const Theme& t = dark_blue_3;
-  window.call({"tk", "scaling", Obj::real(tk_scaling)});
+  const double system = window.call({"tk", "scaling"}).as_double().value_or(tk_scaling);
+  const std::string windowing = window.call({"tk", "windowingsystem"}).str();
+  window.call({"tk", "scaling", Obj::real(base_scaling(windowing, system))});
   const std::vector<std::pair<const char*, std::string_view>> options = {
       {"*Font", default_font},
       {"*Background", t.background},
@@ -85,6 +87,13 @@ std::pair<long, long> fit_to_screen(long width, long height, long screen_width,
                                     long screen_height) {
   const long most_width = screen_width * 9 / 10, most_height = screen_height * 9 / 10;
   return {std::min(width, most_width), std::min(height, most_height)};
+}
+
+double base_scaling(std::string_view windowing_system, double system_scaling) {
+  // Windows, told by the manifest that the program scales itself, gives Tk
+  // the monitor's own scaling: a screen set to 200% gets bigger text.
+  if (windowing_system == "win32") return std::max(tk_scaling, system_scaling);
+  return tk_scaling;
 }
 
 }  // namespace velmora::gui
