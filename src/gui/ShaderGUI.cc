@@ -97,6 +97,16 @@ void on_reset(TkWindow& window, LoopState& state) {
   set_saved_note(window, "");
 }
 
+// What the user did, as against what the window does by itself; a preview
+// follows a click or a key that is an action of its own.
+bool is_action(std::string_view key) {
+  for (std::string_view own : {key_listed, key_listing_tick, key_fill, key_preview, key_previewed,
+                               key_portal_answered}) {
+    if (key == own) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string output_line_text() {
@@ -264,10 +274,7 @@ bool handle_event(TkWindow& window, LoopState& state, const Event& event) {
   const std::string_view key = event.key;
   if (key == window_closed || key == key_quit) return false;
   try {
-    if (key != key_listed && key != key_listing_tick && key != key_fill && key != key_previewed &&
-        key != key_portal_answered) {
-      clear_passing_notes(window, state);
-    }
+    if (is_action(key)) clear_passing_notes(window, state);
     if (key == key_folder) {
       on_folder(window, state, event);
     } else if (key == key_listed) {

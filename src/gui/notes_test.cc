@@ -52,8 +52,15 @@ TEST_F(Notes, ACappedAddSaysHowManyWereLeftOutUntilTheNextAction) {
   EXPECT_EQ(text_of(key_cap_note), "");
   EXPECT_FALSE(is_shown(key_cap_note));
 
-  // Ctrl+A over all 40, then Return, pressed for real.
+  // Return pressed for real: its release, which the preview listens to, is
+  // no action of its own.
   if (std::system("command -v xdotool >/dev/null") != 0) GTEST_SKIP() << "needs xdotool";
+  invoke(key_clear);
+  w().call({w().path(key_inbox), "selection", "set", "0", "20"});
+  w().call({"focus", "-force", w().path(key_inbox)});
+  press("Return");
+  EXPECT_EQ(text_of(key_cap_note), "11 of 11 slots used: 10 not added");
+  // Ctrl+A over all 40, then Return.
   invoke(key_clear);
   w().call({"focus", "-force", w().path(key_inbox)});
   press("ctrl+a");
