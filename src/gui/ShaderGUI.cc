@@ -6,11 +6,15 @@
 #include <exception>
 
 #include "gui/dropTarget.h"
+#include "gui/folderChooser.h"
 #include "gui/folderListing.h"
 #include "gui/keyboard.h"
 #include "gui/listBoxes.h"
+#include "gui/notes.h"
 #include "gui/previewPane.h"
+#include "gui/screenFit.h"
 #include "gui/selectedList.h"
+#include "gui/slotColumn.h"
 #include "gui/windowLook.h"
 
 #include "gui/wrapText.h"
@@ -23,7 +27,6 @@
 namespace velmora::gui {
 namespace {
 
-constexpr const char* browse_cmd = "::velmora::browse";
 constexpr const char* double_click_cmd = "::velmora::double_click";
 constexpr const char* sort_var = "::velmora::sort_by_name";
 void set_output_look(TkWindow& window, std::string_view text, std::string_view background,
@@ -37,6 +40,10 @@ void add_to_selection(TkWindow& window, LoopState& state, const std::vector<std:
   std::size_t k = std::min(picked.size(), room);
   for (std::size_t i = 0; i < k; ++i) {
     state.selected.push_back(state.inboxFiles[file_index(state, picked[i])]);
+  }
+  if (k < picked.size()) {
+    show_passing_note(window, state, key_cap_note,
+                      cap_note(state.selected.size(), picked.size() - k));
   }
   if (k > 0) show_list(window, key_outbox, state.selected);
   window.call({window.path(key_inbox), "selection", "clear", "0", "end"});
@@ -59,7 +66,10 @@ bool is_done(TkWindow& window) {
 }
 
 void on_generate(TkWindow& window, LoopState& state, const Event& event) {
-  if (event.shader.empty()) return;
+  if (event.shader.empty()) {
+    show_passing_note(window, state, key_name_hint, name_hint);
+    return;
+  }
   // Return in the name field raises "-GO-" even while the button is disabled.
   if (is_done(window)) return;
   // After the field was emptied, the names still come from the folder that was
@@ -73,6 +83,7 @@ void on_generate(TkWindow& window, LoopState& state, const Event& event) {
   }
   window.call({window.path(key_go), "configure", "-text", label_done, "-state", "disabled"});
   set_output_look(window, done_text_colour, done_background, done_font);
+  set_saved_note(window, saved_note(result.path.substr(result.path.rfind('/') + 1)));
 }
 
 void on_reset(TkWindow& window, LoopState& state) {
@@ -82,6 +93,17 @@ void on_reset(TkWindow& window, LoopState& state) {
   show_list(window, key_outbox, state.selected);
   window.set_var(shader_var, Obj(""));
   set_output_look(window, dark_blue_3.text, dark_blue_3.background, output_font);
+  set_saved_note(window, "");
+}
+
+// What the user did, as against what the window does by itself; a preview
+// follows a click or a key that is an action of its own.
+bool is_action(std::string_view key) {
+  for (std::string_view own : {key_listed, key_listing_tick, key_fill, key_preview, key_previewed,
+                               key_portal_answered}) {
+    if (key == own) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -119,7 +141,8 @@ void build_window(TkWindow& window) {
   window.add_element(key_folder, ".folderrow.folder");
   w({"entry", ".folderrow.folder", "-width", "62", "-textvariable", folder_var});
   window.add_element(key_browse, ".folderrow.browse");
-  w({"button", ".folderrow.browse", "-text", "Browse", "-command", browse_cmd});
+  w({"button", ".folderrow.browse", "-text", "Browse", "-command",
+     window.event_command(key_browse)});
   w({"grid", ".folderrow.folder", ".folderrow.browse", "-sticky", "ew", "-padx", "3"});
   w({"grid", "columnconfigure", ".folderrow", "0", "-weight", "1"});
   grid(".folderrow", 2, 0, "ew");
@@ -163,7 +186,9 @@ void build_window(TkWindow& window) {
   w({"grid", ".lists.inscroll", "-row", "1", "-column", "1", "-sticky", "ns"});
   w({"grid", ".lists.move", "-row", "1", "-column", "2", "-padx", "8"});
   w({"grid", ".lists.outbox", "-row", "1", "-column", "3", "-sticky", "nsew"});
-  w({"grid", ".lists.edit", "-row", "1", "-column", "4", "-sticky", "n", "-padx", "8"});
+  build_slot_column(window, ".lists.slots");
+  w({"grid", ".lists.slots", "-row", "1", "-column", "4", "-sticky", "ns", "-padx", "2"});
+  w({"grid", ".lists.edit", "-row", "1", "-column", "5", "-sticky", "n", "-padx", "8"});
   w({"grid", "columnconfigure", ".lists", "0", "-weight", "1"});
   w({"grid", "columnconfigure", ".lists", "3", "-weight", "1"});
   w({"grid", "rowconfigure", ".lists", "1", "-weight", "1"});
@@ -199,18 +224,6 @@ void build_window(TkWindow& window) {
   window.set_var(shader_var, Obj(""));
   window.raise_on_write(folder_var, key_folder);
 
-  window.define_command(browse_cmd, [&window](const std::vector<Obj>&) {
-    std::vector<Obj> words = {"tk_chooseDirectory", "-parent",    ".", "-title",
-                              "Select Folder",      "-mustexist", "1"};
-    std::string current = resolve_folder_text(window.get_var(folder_var));
-    if (!current.empty() && platform::is_folder(current)) {
-      words.insert(words.end(), {"-initialdir", current});
-    }
-    Obj chosen = window.call(words);
-    if (!chosen.str().empty()) window.set_var(folder_var, chosen);
-    return Obj();
-  });
-
   // Keys users expect: Return generates, Ctrl-Q (Cmd-Q on a Mac) quits,
   // a double-click adds or removes one entry.
   Obj go = window.event_command(key_go);
@@ -242,10 +255,12 @@ void build_window(TkWindow& window) {
   }
 
   build_preview(window, ".lists.edit");
+  build_notes(window);
   bind_selected_list(window);
   bind_keyboard(window);
   window.set_var(sort_var, Obj::integer(0));
 
+  fit_scaling(window);  // before it is shown: each try lays the window out anew
   w({"wm", "deiconify", "."});
   w({"update", "idletasks"});
   enable_drops(window);  // tkdnd marks the toplevel's X window, which exists once mapped
@@ -256,6 +271,7 @@ bool handle_event(TkWindow& window, LoopState& state, const Event& event) {
   const std::string_view key = event.key;
   if (key == window_closed || key == key_quit) return false;
   try {
+    if (is_action(key)) clear_passing_notes(window, state);
     if (key == key_folder) {
       on_folder(window, state, event);
     } else if (key == key_listed) {
@@ -264,6 +280,10 @@ bool handle_event(TkWindow& window, LoopState& state, const Event& event) {
       on_listing_tick(window, state, event.index);
     } else if (key == key_fill) {
       on_fill(window, state, event.index);
+    } else if (key == key_browse) {
+      on_browse(window, state);
+    } else if (key == key_portal_answered) {
+      on_portal_answered(window, state);
     } else if (key == key_move) {
       add_to_selection(window, state, selected_indices(window, key_inbox, state.shown_count));
     } else if (key == key_inbox_double) {

@@ -63,6 +63,10 @@ struct Theme {
 };
 inline constexpr Theme dark_blue_3 = {"Dark Blue 3", "#64778d", "#ffffff", "#f0f3f7",
                                       "#000000",     "#283b5b", "#ffffff"};
+// The keyboard focus ring: 4.6:1 against the theme's background either way,
+// and 11:1 against the buttons, 18:1 against the fields.
+inline constexpr std::string_view focus_ring_buttons = "#ffffff";
+inline constexpr std::string_view focus_ring_fields = "#000000";
 inline constexpr std::string_view done_text_colour = "black";
 inline constexpr std::string_view done_background = "light blue";
 
@@ -148,6 +152,12 @@ struct LoopState {
   // The preview's requests, its decode under way and its cache (see
   // previewPane.h).
   std::shared_ptr<void> preview;
+
+  // Browse's request to the desktop portal, if one is open (folderChooser.h).
+  std::shared_ptr<void> portal;
+
+  // A note that goes with the next action is showing (notes.h).
+  bool passing_notes = false;
 
   // Type-ahead in a list: the text typed so far, into which list, and when.
   std::string typed;

@@ -3,6 +3,7 @@
 #include "gui/dropTarget.h"
 #include "gui/listBoxes.h"
 #include "gui/previewPane.h"
+#include "platform/system.h"
 #include "selection/listOrder.h"
 #include "shader/folderPath.h"
 #include "shader/shaderWriter.h"
@@ -57,13 +58,32 @@ void show_listing(TkWindow& window, LoopState& state) {
   } else {
     state.view = natural_order(state.inboxFiles);
   }
+  set_caption(window, inbox_caption_for(listing.problem));
   state.listing.reset();
-  set_caption(window, inbox_caption);
   refill(window, state);
   add_dropped_files(window, state);
 }
 
 }  // namespace
+
+std::string inbox_caption_for(std::string_view problem) {
+  if (problem.empty()) return std::string(inbox_caption);
+  return std::string(inbox_caption) + " (" + std::string(problem) + ")";
+}
+
+std::string folder_problem(const std::string& folder) {
+  switch (platform::folder_state(folder)) {
+    case platform::FolderState::folder:
+      return "";
+    case platform::FolderState::missing:
+      return "no such folder";
+    case platform::FolderState::not_a_folder:
+      return "not a folder";
+    case platform::FolderState::no_permission:
+      return "no permission";
+  }
+  return "";
+}
 
 std::string listing_caption(std::size_t entries_read) {
   return std::string(inbox_caption) + " (listing\u2026 " + with_thousands(entries_read) +
@@ -92,6 +112,9 @@ void on_folder(TkWindow& window, LoopState& state, const Event& event) {
   listing->job = window.run_in_background(
       [listing](const std::atomic<bool>& cancelled) {
         listing->files = find_image_files(listing->folder, &cancelled, &listing->entries_read);
+        if (listing->files.empty() && !cancelled) {
+          listing->problem = folder_problem(listing->folder);
+        }
         if (listing->sort && !cancelled) listing->order = natural_order(listing->files);
       },
       key_listed, state.generation);

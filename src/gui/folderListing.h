@@ -32,6 +32,11 @@ inline constexpr std::chrono::milliseconds fill_slice{30};
 inline constexpr long listing_tick_ms = 200;
 
 inline constexpr std::string_view inbox_caption = "Available Images";
+// "Available Images (no such folder)", or the plain caption for no problem.
+std::string inbox_caption_for(std::string_view problem);
+// What keeps `folder` from being listed, as inbox_caption_for shows it; ""
+// when it is a folder that can be read.
+std::string folder_problem(const std::string& folder);
 // "Available Images (listing… 250,000 entries)"
 std::string listing_caption(std::size_t entries_read);
 
@@ -44,6 +49,9 @@ struct FolderListing {
   std::vector<std::string> files;
   std::vector<std::size_t> order;
   std::atomic<std::size_t> entries_read{0};
+  // Why an empty listing is empty, when the folder text names no readable
+  // folder: "no such folder", "not a folder", "no permission".
+  std::string problem;
   std::shared_ptr<BackgroundJob> job;
 };
 

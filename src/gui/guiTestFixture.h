@@ -5,16 +5,18 @@
 
 #include <gtest/gtest.h>
 
-
 #include <algorithm>
 #include <chrono>
-#include <thread>
+#include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "gui/ShaderGUI.h"
+#include "platform/system.h"
 #include "testsupport/testSupport.h"
 
 namespace velmora::gui {
@@ -27,6 +29,8 @@ using testing::write_file;
 class Gui : public ::testing::Test {
  protected:
   void SetUp() override {
+    // No desktop portal: Browse opens Tk's chooser, which the tests drive.
+    platform::set_environment("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/velmora-test-bus");
     std::string error;
     window_ = TkWindow::create(error);
     ASSERT_NE(window_, nullptr) << "no display? " << error;
@@ -106,6 +110,33 @@ class Gui : public ::testing::Test {
       if (t == title) return w().call({path + ".text", "cget", "-text"}).str();
     }
     return "";
+  }
+  // The WCAG contrast ratio of two Tk colours, from their red, green and
+  // blue as the display gives them.
+  double contrast(const std::string& a, const std::string& b) {
+    auto luminance = [&](const std::string& colour) {
+      std::vector<Obj> rgb = w().call({"winfo", "rgb", ".", colour}).items();
+      double channel[3];
+      for (int i = 0; i < 3; ++i) {
+        double c = static_cast<double>(*rgb[i].as_integer()) / 65535.0;
+        channel[i] = c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+      }
+      return 0.2126 * channel[0] + 0.7152 * channel[1] + 0.0722 * channel[2];
+    };
+    double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+  }
+  long number(const std::vector<Obj>& words) { return w().call(words).as_integer().value_or(-1); }
+  // Real key presses through the X server (xdotool), to whichever window
+  // has the focus, then the events they raised are handled.
+  void press(const std::string& keys) {
+    w().call({"update"});
+    const std::string command = "xdotool key --delay 40 " + keys;
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    for (int i = 0; i < 20; ++i) {
+      pump();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
   }
   // A folder holding image files with these names, in creation order.
   std::string folder_with(const std::vector<std::string>& names) {

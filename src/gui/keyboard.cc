@@ -1,5 +1,7 @@
 #include "gui/keyboard.h"
 
+#include <utility>
+
 #include "shader/displayText.h"
 
 namespace velmora::gui {
@@ -7,6 +9,7 @@ namespace {
 
 constexpr const char* typed_cmd = "::velmora::typed";
 constexpr const char* typed_var = "::velmora::typed_char";
+constexpr const char* jump_cmd = "::velmora::jump";
 // Tk's modifier bits of shortcuts: Control, Alt and the Super/Command key.
 // Alt is Mod1 under X11 and on a Mac (Command); under Windows it is Mod2,
 // and Mod1 there is Num Lock, which must not turn typing into shortcuts.
@@ -49,8 +52,23 @@ void bind_keyboard(TkWindow& window) {
     window.raise(key_typed, static_cast<int>(args[0].as_integer().value_or(0)));
     return Obj();
   });
+  // Home and End take the cursor to the first and last entry (Tk's own
+  // scroll the list sideways).
+  window.define_command(
+      jump_cmd,
+      [&window](const std::vector<Obj>& args) {
+        if (args.size() != 2) throw TclError("usage: jump list index");
+        window.call({args[0], "activate", args[1]});
+        window.call({args[0], "see", "active"});
+        return Obj();
+      },
+      TkWindow::ends_binding);
   int list = 0;
   for (const std::string& path : {inbox, outbox}) {
+    for (const auto& [key, where] : {std::pair{"<Home>", "0"}, std::pair{"<End>", "end"},
+                                     std::pair{"<KP_Home>", "0"}, std::pair{"<KP_End>", "end"}}) {
+      window.call({"bind", path, key, Obj::list({jump_cmd, path, where})});
+    }
     window.call({"bind", path, "<Control-a>", Obj::list({path, "selection", "set", "0", "end"})});
     if (is_aqua(window)) {
       window.call({"bind", path, "<Command-a>", Obj::list({path, "selection", "set", "0", "end"})});

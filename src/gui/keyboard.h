@@ -1,7 +1,8 @@
 // Working from the keyboard: Return adds, Delete removes, Ctrl+A selects
-// all, and typing a name's first letters in a list jumps to it. Tab and
-// Space are Tk's own: Tab follows the reading order the window is built in,
-// Space toggles the entry under the keyboard cursor.
+// all, Home and End go to the first and last entry, and typing a name's
+// first letters in a list jumps to it. Tab and Space are Tk's own: Tab
+// follows the reading order the window is built in, Space toggles the entry
+// under the keyboard cursor and is never part of the typed text.
 #ifndef VELMORA_GUI_KEYBOARD_H_
 #define VELMORA_GUI_KEYBOARD_H_
 

@@ -1,9 +1,13 @@
 #include "gui/previewPane.h"
 
+#include <algorithm>
 #include <list>
+#include <string>
 #include <map>
 
 #include "gui/listBoxes.h"
+#include "gui/screenFit.h"
+#include "preview/boxScaler.h"
 #include "preview/thumbnail.h"
 
 namespace velmora::gui {
@@ -29,8 +33,26 @@ Preview& preview_of(LoopState& state) {
   return *std::static_pointer_cast<Preview>(state.preview);
 }
 
+// The thumbnail shrunk to the area, which is smaller on a small screen.
+void put_thumbnail(TkWindow& window, const preview::Thumbnail& t) {
+  const std::string& area = window.path(key_preview_area);
+  const long side = window.call({"winfo", "reqwidth", area}).as_integer().value_or(t.width);
+  const double shrink = std::min(1.0, double(side) / std::max({t.width, t.height, 1}));
+  if (shrink >= 1.0 || t.rgb.size() != std::size_t(t.width) * t.height * 3) {
+    window.put_photo(photo, t.width, t.height, t.rgb);
+    return;
+  }
+  const int width = std::max(1, int(t.width * shrink));
+  const int height = std::max(1, int(t.height * shrink));
+  preview::BoxScaler scaler(t.width, t.height, width, height);
+  for (int y = 0; y < t.height; ++y) {
+    scaler.add_row(t.rgb.data() + std::size_t(y) * t.width * 3, 3);
+  }
+  window.put_photo(photo, width, height, scaler.finish());
+}
+
 void show(TkWindow& window, const preview::Thumbnail& t) {
-  window.put_photo(photo, t.width, t.height, t.rgb);
+  put_thumbnail(window, t);
   window.call({window.path(key_preview_caption), "configure", "-text", preview::caption(t)});
 }
 
@@ -57,16 +79,17 @@ void remember(Preview& p, const CacheKey& key, std::shared_ptr<const preview::Th
 void build_preview(TkWindow& window, const std::string& parent) {
   const std::string area = parent + ".preview";
   window.call({"image", "create", "photo", photo});
-  window.call(
-      {"frame", area, "-width", "256", "-height", "256", "-background", dark_blue_3.background});
+  window.call({"frame", area, "-background", dark_blue_3.background});
+  size_in_points(window, area, preview_points);
   window.call({"pack", "propagate", area, "0"});
+  window.add_element(key_preview_area, area);
   window.add_element(key_preview_image, area + ".image");
   window.call({"label", area + ".image", "-image", photo, "-borderwidth", "0", "-background",
                dark_blue_3.background});
   window.call({"place", area + ".image", "-relx", "0.5", "-rely", "0.5", "-anchor", "center"});
   window.add_element(key_preview_caption, parent + ".caption");
   window.call({"label", parent + ".caption", "-text", preview_hint, "-font", output_font,
-               "-wraplength", "256", "-justify", "center"});
+               "-wraplength", std::to_string(preview_points) + "p", "-justify", "center"});
   window.call({"pack", area, "-side", "top", "-pady", "8"});
   window.call({"pack", parent + ".caption", "-side", "top", "-fill", "x"});
 

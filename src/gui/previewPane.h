@@ -1,6 +1,7 @@
-// The preview: a fixed 256 x 256 area under the buttons of the selected
-// list, showing the entry last clicked (or reached with the keyboard) in
-// either list, with its size, format and file size underneath.
+// The preview: a square area (256 x 256 pixels at the usual scaling) under
+// the buttons of the selected list, showing the entry last clicked (or
+// reached with the keyboard) in either list, with its size, format and file
+// size underneath.
 //
 // Decoding runs on a worker (src/preview); the loop's thread only asks for
 // thumbnails and puts finished ones into the photo. A newer request
@@ -26,6 +27,9 @@ inline constexpr std::string_view key_previewed = "-PREVIEWED-";
 inline constexpr std::string_view preview_hint = "Click an image to preview it";
 inline constexpr std::string_view preview_loading = "Loading\u2026";
 inline constexpr std::size_t preview_cache_size = 64;
+// The area's side: 256 pixels at the usual scaling, less on a small screen.
+inline constexpr int preview_points = 128;
+inline constexpr std::string_view key_preview_area = "-PREVIEW-AREA-";
 
 // Builds the area, its caption and the bindings that ask for previews.
 // `parent` is the frame of column (d).

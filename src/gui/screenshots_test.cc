@@ -1,8 +1,13 @@
-// Makes the README's pictures of the real window. Runs only when
-// VELMORA_SCREENSHOTS names a folder to put them in (needs ImageMagick).
+// Makes the README's pictures of the real window: the window, and Tk's
+// folder chooser over it. Runs only when VELMORA_SCREENSHOTS names a folder
+// to put them in (needs ImageMagick); the README's are taken on a screen of
+// 1366 x 768: tools/with-screen 1366x768 build/src/gui/gui_test
+// --gtest_filter=Screenshots.*
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <string>
@@ -23,10 +28,14 @@ void shoot(TkWindow& w, const std::string& file) {
 TEST(Screenshots, ForTheReadme) {
   const char* out = std::getenv("VELMORA_SCREENSHOTS");
   if (out == nullptr) GTEST_SKIP() << "VELMORA_SCREENSHOTS is not set";
+  ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/velmora-test-bus", 1);
   testing::ScratchHome home;
   testing::TempDir root;
   const std::string folder = root.path() + "/Oak bark";
   ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+  for (const char* name : {"2k", "4k", "old versions"}) {
+    ASSERT_EQ(::mkdir((folder + "/" + name).c_str(), 0755), 0);
+  }
   for (const char* name : {"bark_alpha.png", "bark_bump.tif", "bark_spec.jpg", "bark_normal.png",
                            "moss_color.jpg", "moss_alpha.png", "ground.tga", "leaves.psd",
                            "leaves_alpha.png", "readme.txt"}) {
@@ -59,11 +68,21 @@ TEST(Screenshots, ForTheReadme) {
     if (window->call({".lists.edit.caption", "cget", "-text"}).str() != "Loading\u2026") break;
     ::usleep(10000);
   }
+  window->call({"focus", "-force", ".buttons.go"});  // its focus ring
   shoot(*window, std::string(out) + "/velmora-window.png");
 
-  window->raise(key_about);
+  // The chooser, with one folder selected in its list.
+  const std::string dialog = ".__tk_choosedir";
+  window->define_command("::shoot::chooser", [&](const std::vector<Obj>&) {
+    const std::string icons = dialog + ".contents.icons";
+    window->call({icons, "selection", "set", "1"});
+    shoot(*window, std::string(out) + "/velmora-chooser.png");
+    window->call({dialog + ".contents.f2.cancel", "invoke"});
+    return Obj();
+  });
+  window->call({"after", "700", "::shoot::chooser"});
+  window->raise(key_browse);
   handle_pending(*window, state);
-  shoot(*window, std::string(out) + "/velmora-about.png");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "gui/selectedList.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -105,9 +106,20 @@ void bind_selected_list(TkWindow& window) {
 void on_move(TkWindow& window, LoopState& state, int delta) {
   std::vector<std::size_t> chosen = selected_indices(window, key_outbox, state.selected.size());
   if (chosen.empty()) return;
+  const std::string& path = window.path(key_outbox);
+  const long active = window.call({path, "index", "active"}).as_integer().value_or(-1);
   std::vector<std::size_t> moved = move_chosen(state.selected, chosen, delta);
   show_list(window, key_outbox, state.selected);
   select_entries(window, key_outbox, moved);
+  // The keyboard cursor goes with the entry it was on, or else to the moved
+  // entry that led the way.
+  auto was = std::find(chosen.begin(), chosen.end(), static_cast<std::size_t>(active));
+  if (!moved.empty()) {
+    const std::size_t cursor = was != chosen.end() && active >= 0
+                                   ? moved[static_cast<std::size_t>(was - chosen.begin())]
+                                   : (delta < 0 ? moved.front() : moved.back());
+    window.call({path, "activate", Obj::integer(static_cast<long>(cursor))});
+  }
   if (!moved.empty()) {
     window.call({window.path(key_outbox), "see",
                  Obj::integer(static_cast<long>(delta < 0 ? moved.front() : moved.back()))});

@@ -76,4 +76,12 @@ std::optional<long> Obj::as_integer() const {
   return static_cast<long>(value);
 }
 
+std::optional<double> Obj::as_double() const {
+  double value = 0;
+  if (obj_ == nullptr || Tcl_GetDoubleFromObj(nullptr, obj_, &value) != TCL_OK) {
+    return std::nullopt;
+  }
+  return value;
+}
+
 }  // namespace velmora::gui

@@ -70,6 +70,8 @@ class Obj {
   std::vector<Obj> items() const;
   // The value as an integer, if it is one.
   std::optional<long> as_integer() const;
+  // The value as a number, if it is one.
+  std::optional<double> as_double() const;
 
  private:
   Tcl_Obj* obj_ = nullptr;

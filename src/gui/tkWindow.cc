@@ -49,6 +49,20 @@ struct JobEvent {
   std::shared_ptr<BackgroundJob>* job;
 };
 
+int run_command(void* data, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
+  auto& fn = *static_cast<TkWindow::Command*>(data);
+  return guarded(interp, [&] {
+    Obj result = fn(words_of(objc, objv));
+    if (result.get() != nullptr) Tcl_SetObjResult(interp, result.get());
+  });
+}
+
+// TCL_BREAK ends the binding that ran the command.
+int run_final_command(void* data, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
+  int code = run_command(data, interp, objc, objv);
+  return code == TCL_OK ? TCL_BREAK : code;
+}
+
 }  // namespace
 
 std::unique_ptr<TkWindow> TkWindow::create(std::string& error) {
@@ -203,18 +217,10 @@ void TkWindow::raise(std::string_view key, int index, int target) {
   queue_.push_back(Event{std::string(key), "", "", index, target});
 }
 
-void TkWindow::define_command(const std::string& name, Command fn) {
+void TkWindow::define_command(const std::string& name, Command fn, bool ends) {
   auto& stored = commands_[name] = std::move(fn);
-  Tcl_CreateObjCommand(
-      interp_, name.c_str(),
-      [](void* data, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) -> int {
-        auto& fn = *static_cast<Command*>(data);
-        return guarded(interp, [&] {
-          Obj result = fn(words_of(objc, objv));
-          if (result.get() != nullptr) Tcl_SetObjResult(interp, result.get());
-        });
-      },
-      &stored, nullptr);
+  Tcl_CreateObjCommand(interp_, name.c_str(), ends ? run_final_command : run_command, &stored,
+                       nullptr);
 }
 
 void TkWindow::set_field_variables(std::string folder_var, std::string shader_var) {
@@ -305,17 +311,48 @@ void TkWindow::build_popup(const std::string& top, std::string_view title, std::
   call({"pack", top + ".text", "-padx", "16", "-pady", "12", "-fill", "both", "-expand", "1"});
   call({"pack", top + ".close", "-pady", "8"});
   call({"bind", top, "<Escape>", closed_by_user});
-  // Over the main window, a little in from its top-left corner.
-  if (call({"winfo", "ismapped", "."}).str() == "1") {
-    long x = std::stol(call({"winfo", "rootx", "."}).str()) + 60;
-    long y = std::stol(call({"winfo", "rooty", "."}).str()) + 60;
-    call({"wm", "geometry", top, "+" + std::to_string(x) + "+" + std::to_string(y)});
-  }
+  place_popup(top);
   Obj timer;
   if (close_after_ms > 0) timer = call({"after", Obj::integer(close_after_ms), close_script});
   popup_timers_[top] = timer;
   call({"bind", top, "<Destroy>", Obj::list({popup_closed_cmd, "%W"})});
   call({"focus", top + ".close"});
+}
+
+long TkWindow::number(const std::vector<Obj>& words) {
+  return call(words).as_integer().value_or(0);
+}
+
+void TkWindow::place_popup(const std::string& top) {
+  auto size = [this](const char* what, const std::string& path) {
+    return number({"winfo", what, path});
+  };
+  call({"update", "idletasks"});
+  const long screen_width = size("screenwidth", top), screen_height = size("screenheight", top);
+  // A text wider than the screen is wrapped to fit, the wrap length taking
+  // off what the pop-up has beside its text.
+  long wrap = size("reqwidth", top + ".text");
+  for (int i = 0; i < 3 && size("reqwidth", top) > screen_width; ++i) {
+    wrap -= size("reqwidth", top) - screen_width;
+    call({top + ".text", "configure", "-wraplength", Obj::integer(std::max(1L, wrap))});
+    call({"update", "idletasks"});
+  }
+  Rect over{0, 0, screen_width, screen_height};
+  if (call({"winfo", "ismapped", "."}).str() == "1") {
+    over = {size("rootx", "."), size("rooty", "."), size("width", "."), size("height", ".")};
+  }
+  auto [x, y] = popup_position(over, size("reqwidth", top), size("reqheight", top), screen_width,
+                               screen_height);
+  call({"wm", "geometry", top, "+" + std::to_string(x) + "+" + std::to_string(y)});
+}
+
+std::pair<long, long> popup_position(const Rect& over, long width, long height,
+                                     long screen_width, long screen_height) {
+  auto centred = [](long start, long length, long size, long screen) {
+    return std::clamp(start + (length - size) / 2, 0L, std::max(0L, screen - size));
+  };
+  return {centred(over.x, over.width, width, screen_width),
+          centred(over.y, over.height, height, screen_height)};
 }
 
 void TkWindow::put_photo(const std::string& photo, int width, int height,

@@ -28,6 +28,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "gui/tclObj.h"
@@ -70,6 +71,16 @@ class BackgroundJob {
   int index_ = -1;
 };
 
+struct Rect {
+  long x = 0, y = 0, width = 0, height = 0;
+};
+
+// Where a pop-up of width x height goes: centred over `over`, moved as
+// little as needed to lie entirely on the screen (at its top-left corner
+// when it is larger than the screen).
+std::pair<long, long> popup_position(const Rect& over, long width, long height,
+                                     long screen_width, long screen_height);
+
 class TkWindow {
  public:
   // Creates the interpreter and Tk's main window "." (withdrawn until
@@ -106,8 +117,11 @@ class TkWindow {
   void raise(std::string_view key, int index = -1, int target = -1);
   // Defines Tcl command `name` to run `fn` with its argument words. What `fn`
   // throws becomes the command's Tcl error.
+  // With ends_binding, a command bound to an event ends the binding there,
+  // as final_event_command does.
   using Command = std::function<Obj(const std::vector<Obj>& args)>;
-  void define_command(const std::string& name, Command fn);
+  static constexpr bool ends_binding = true;
+  void define_command(const std::string& name, Command fn, bool ends = false);
 
   // Runs `work` on a new thread. `work` must not touch Tcl or Tk; it is
   // passed the job's cancel flag, which it should check often. When it
@@ -143,7 +157,8 @@ class TkWindow {
   // Opens a pop-up toplevel titled `title` showing `text` (already wrapped)
   // with a Close button; Escape closes it too. Once it is closed, the
   // keyboard focus goes back to the main window's field or list that last had
-  // it. When `close_after_ms` is above
+  // it. It opens centred over the main window and entirely on the screen; a
+  // text wider than the screen is wrapped to fit. When `close_after_ms` is above
   // zero it closes itself after that long, through Tcl's own timer; closing it
   // earlier cancels that timer. Returns the toplevel's path; never blocks.
   // Throws TclError when it cannot be made, and then leaves no part of it.
@@ -164,6 +179,8 @@ class TkWindow {
   Event make_event(Event queued) const;
   void build_popup(const std::string& top, std::string_view title, std::string_view text,
                    long close_after_ms);
+  void place_popup(const std::string& top);
+  long number(const std::vector<Obj>& words);
   static int job_ended(Tcl_Event* event, int flags);
   static int is_job_event_of(Tcl_Event* event, void* window);
 

@@ -26,6 +26,9 @@ void keep_window_size(TkWindow& window) {
   };
   auto [width, height] = fit_to_screen(number("reqwidth"), number("reqheight"),
                                        number("screenwidth"), number("screenheight"));
+  // Smaller than its natural size, the window would cut its elements; a
+  // screen too small even for the lowest scaling still gets all of it.
+  window.call({"wm", "minsize", ".", Obj::integer(width), Obj::integer(height)});
   window.call({"wm", "geometry", ".", std::to_string(width) + "x" + std::to_string(height)});
   wrap_output_line(window, width);
   window.define_command(resized_cmd, [&window](const std::vector<Obj>& args) {
@@ -40,7 +43,9 @@ void keep_window_size(TkWindow& window) {
 
 void set_look(TkWindow& window) {
   const Theme& t = dark_blue_3;
-  window.call({"tk", "scaling", Obj::real(tk_scaling)});
+  const double system = window.call({"tk", "scaling"}).as_double().value_or(tk_scaling);
+  const std::string windowing = window.call({"tk", "windowingsystem"}).str();
+  window.call({"tk", "scaling", Obj::real(base_scaling(windowing, system))});
   const std::vector<std::pair<const char*, std::string_view>> options = {
       {"*Font", default_font},
       {"*Background", t.background},
@@ -61,6 +66,18 @@ void set_look(TkWindow& window) {
       {"*Scrollbar.troughColor", t.input_background},
       {"*selectBackground", t.button_background},
       {"*selectForeground", t.button_text},
+      // The focus ring stands out from both the window's blue and the
+      // element's own colour: white by the dark buttons, black by the light
+      // fields.
+      {"*Button.highlightColor", focus_ring_buttons},
+      {"*Checkbutton.highlightColor", focus_ring_buttons},
+      {"*Entry.highlightColor", focus_ring_fields},
+      {"*Listbox.highlightColor", focus_ring_fields},
+      // Tk's own folder chooser takes the input colours, dark on light, for
+      // everything in it; its list of folders has a white field of its own.
+      {"*TkChooseDir*Background", t.input_background},
+      {"*TkChooseDir*Foreground", t.input_text},
+      {"*TkChooseDir*highlightBackground", t.input_background},
   };
   for (const auto& [pattern, value] : options) window.call({"option", "add", pattern, value});
   window.call({".", "configure", "-background", t.background});
@@ -70,6 +87,13 @@ std::pair<long, long> fit_to_screen(long width, long height, long screen_width,
                                     long screen_height) {
   const long most_width = screen_width * 9 / 10, most_height = screen_height * 9 / 10;
   return {std::min(width, most_width), std::min(height, most_height)};
+}
+
+double base_scaling(std::string_view windowing_system, double system_scaling) {
+  // Windows, told by the manifest that the program scales itself, gives Tk
+  // the monitor's own scaling: a screen set to 200% gets bigger text.
+  if (windowing_system == "win32") return std::max(tk_scaling, system_scaling);
+  return tk_scaling;
 }
 
 }  // namespace velmora::gui

@@ -3,6 +3,7 @@
 #ifndef VELMORA_GUI_WINDOWLOOK_H_
 #define VELMORA_GUI_WINDOWLOOK_H_
 
+#include <string_view>
 #include <utility>
 
 #include "gui/tkWindow.h"
@@ -13,9 +14,14 @@ namespace velmora::gui {
 // element is made.
 void set_look(TkWindow& window);
 
+// The scaling the window starts from on windowing system `windowing_system`
+// ("x11", "win32", "aqua"), where Tk found `system_scaling`: two pixels per
+// point, or more where Windows' own scaling asks for more.
+double base_scaling(std::string_view windowing_system, double system_scaling);
+
 // From now on the window keeps its size: the larger output line of Done
-// wraps within it instead of widening it. It starts no larger than
-// fit_to_screen allows.
+// wraps within it instead of widening it. It starts at its natural size
+// (fit to the screen by screenFit.h), which is also its smallest.
 void keep_window_size(TkWindow& window);
 
 }  // namespace velmora::gui

@@ -54,6 +54,10 @@ std::string file_name_problem(std::string_view name);
 // Carrara could open.
 bool name_fits_preset(std::string_view path);
 
+// What a path the user named is, for saying why nothing is listed.
+enum class FolderState { folder, missing, not_a_folder, no_permission };
+FolderState folder_state(const std::string& path);
+
 // True when `path` names a folder (links followed).
 bool is_folder(const std::string& path);
 

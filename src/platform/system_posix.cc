@@ -1,3 +1,4 @@
+#include <dirent.h>
 #include <limits.h>
 #include <pwd.h>
 #include <stdlib.h>
@@ -79,6 +80,19 @@ std::string absolute_folder_text(std::string_view text) {
 std::string file_name_problem(std::string_view) { return ""; }
 
 bool name_fits_preset(std::string_view) { return true; }
+
+FolderState folder_state(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) {
+    if (errno == EACCES) return FolderState::no_permission;
+    return FolderState::missing;  // ENOTDIR too: "file.png/deeper" names nothing
+  }
+  if (!S_ISDIR(st.st_mode)) return FolderState::not_a_folder;
+  DIR* dir = ::opendir(path.c_str());
+  if (dir == nullptr) return errno == EACCES ? FolderState::no_permission : FolderState::folder;
+  ::closedir(dir);
+  return FolderState::folder;
+}
 
 bool is_folder(const std::string& path) {
   struct stat st;

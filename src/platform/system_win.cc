@@ -94,6 +94,26 @@ std::string file_name_problem(std::string_view name) { return windows_name_probl
 
 bool name_fits_preset(std::string_view path) { return !holds_lone_surrogate(path); }
 
+FolderState folder_state(const std::string& path) {
+  std::wstring wide;
+  if (!native_path(path, wide)) return FolderState::missing;
+  const DWORD a = ::GetFileAttributesW(wide.c_str());
+  if (a == INVALID_FILE_ATTRIBUTES) {
+    return ::GetLastError() == ERROR_ACCESS_DENIED ? FolderState::no_permission
+                                                   : FolderState::missing;
+  }
+  if ((a & FILE_ATTRIBUTE_DIRECTORY) == 0) return FolderState::not_a_folder;
+  WIN32_FIND_DATAW data;
+  HANDLE find = ::FindFirstFileExW((wide + L"\\*").c_str(), FindExInfoBasic, &data,
+                                   FindExSearchNameMatch, nullptr, 0);
+  if (find == INVALID_HANDLE_VALUE) {
+    return ::GetLastError() == ERROR_ACCESS_DENIED ? FolderState::no_permission
+                                                   : FolderState::folder;
+  }
+  ::FindClose(find);
+  return FolderState::folder;
+}
+
 bool is_folder(const std::string& path) {
   DWORD a = attributes_of(path);
   return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) != 0;

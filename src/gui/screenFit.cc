@@ -1,0 +1,138 @@
+#include "gui/screenFit.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "gui/ShaderGUI.h"
+
+namespace velmora::gui {
+namespace {
+
+// Below this, text is too small to read; a screen that still cannot hold
+// the window gets it at this size.
+constexpr double lowest_scaling = 0.5;
+constexpr int search_steps = 8;
+constexpr const char* point_sizes = "::velmora::point_sizes";
+
+std::string point_size_var(const std::string& path) {
+  return std::string(point_sizes) + "(" + path + ")";
+}
+
+void apply_point_size(TkWindow& window, const std::string& path, const Obj& points) {
+  Obj pixels = window.call({"winfo", "pixels", ".", points.str() + "p"});
+  window.call({path, "configure", "-width", pixels, "-height", pixels});
+}
+
+// Frames sized in points, and texts wrapped at a length in points ("128p"),
+// measured again at the current scaling.
+void apply_point_sizes(TkWindow& window, const std::vector<std::string>& widgets) {
+  std::vector<Obj> sizes = window.call({"array", "get", point_sizes}).items();
+  for (std::size_t i = 0; i + 1 < sizes.size(); i += 2) {
+    apply_point_size(window, sizes[i].str(), sizes[i + 1]);
+  }
+  for (const std::string& w : widgets) {
+    try {
+      Obj wrap = window.call({w, "cget", "-wraplength"});
+      if (wrap.str().ends_with('p')) window.call({w, "configure", "-wraplength", wrap});
+    } catch (const TclError&) {
+    }
+  }
+}
+
+long number(TkWindow& window, const char* what, const std::string& path = ".") {
+  return window.call({"winfo", what, path}).as_integer().value_or(0);
+}
+
+void collect_widgets(TkWindow& window, const std::string& path, std::vector<std::string>& out) {
+  out.push_back(path);
+  for (const Obj& child : window.call({"winfo", "children", path}).items()) {
+    collect_widgets(window, child.str(), out);
+  }
+}
+
+// Something that shows text in a font: a widget, or one item of a canvas.
+struct FontUser {
+  std::vector<Obj> configure;  // the words that set its font, "-font" last
+  Obj font;
+};
+
+std::vector<FontUser> font_users(TkWindow& window, const std::vector<std::string>& widgets) {
+  std::vector<FontUser> users;
+  for (const std::string& w : widgets) {
+    try {
+      users.push_back({{w, "configure", "-font"}, window.call({w, "cget", "-font"})});
+    } catch (const TclError&) {
+      // no font of its own (a frame, say)
+    }
+    if (window.call({"winfo", "class", w}).str() != "Canvas") continue;
+    for (const Obj& item : window.call({w, "find", "all"}).items()) {
+      try {
+        users.push_back({{w, "itemconfigure", item, "-font"},
+                         window.call({w, "itemcget", item, "-font"})});
+      } catch (const TclError&) {
+      }
+    }
+  }
+  return users;
+}
+
+// Tk keeps a font by its description for as long as anything uses it, at the
+// scaling it was first made with; once nothing uses it, the next use makes it
+// anew at the current scaling.
+void set_scaling(TkWindow& window, double scaling) {
+  std::vector<std::string> widgets;
+  collect_widgets(window, ".", widgets);
+  std::vector<FontUser> users = font_users(window, widgets);
+  auto set_font = [&window](const FontUser& user, const Obj& font) {
+    std::vector<Obj> words = user.configure;
+    words.push_back(font);
+    window.call(words);
+  };
+  for (const FontUser& user : users) set_font(user, "TkFixedFont");
+  window.call({"tk", "scaling", Obj::real(scaling)});
+  for (const FontUser& user : users) set_font(user, user.font);
+  apply_point_sizes(window, widgets);
+  window.call({"update", "idletasks"});
+}
+
+}  // namespace
+
+void size_in_points(TkWindow& window, const std::string& path, double points) {
+  window.set_var(point_size_var(path), Obj::real(points));
+  apply_point_size(window, path, Obj::real(points));
+}
+
+bool fits_screen(long width, long height, long screen_width, long screen_height) {
+  return width * 10 <= screen_width * 9 && height * 10 <= screen_height * 9;
+}
+
+double largest_fitting(const std::function<bool(double)>& fits, double high, double low,
+                       int steps) {
+  if (fits(high)) return high;
+  double good = low, bad = high;
+  for (int i = 0; i < steps; ++i) {
+    const double middle = (good + bad) / 2;
+    (fits(middle) ? good : bad) = middle;
+  }
+  return good;
+}
+
+double fit_scaling(TkWindow& window) {
+  window.call({"update", "idletasks"});
+  const long screen_width = number(window, "screenwidth");
+  const long screen_height = number(window, "screenheight");
+  const double start = window.call({"tk", "scaling"}).as_double().value_or(tk_scaling);
+  double current = start;
+  auto fits = [&](double scaling) {
+    if (scaling != current) set_scaling(window, scaling);
+    current = scaling;
+    return fits_screen(number(window, "reqwidth"), number(window, "reqheight"), screen_width,
+                       screen_height);
+  };
+  const double chosen = largest_fitting(fits, start, lowest_scaling, search_steps);
+  if (chosen != current) set_scaling(window, chosen);
+  return chosen;
+}
+
+}  // namespace velmora::gui

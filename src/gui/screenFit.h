@@ -1,0 +1,35 @@
+// Fitting the window to the screen it opens on. Where the window's natural
+// size fits within 90% of the screen, nothing changes; on a smaller screen
+// Tk's scaling is lowered just enough for it to fit, so that every element
+// stays whole instead of being cut by a window too small for it.
+#ifndef VELMORA_GUI_SCREENFIT_H_
+#define VELMORA_GUI_SCREENFIT_H_
+
+#include <functional>
+#include <string>
+
+#include "gui/tkWindow.h"
+
+namespace velmora::gui {
+
+// Whether a window of width x height lies within 90% of the screen.
+bool fits_screen(long width, long height, long screen_width, long screen_height);
+
+// The largest scaling in [low, high] for which `fits` holds, to within
+// (high - low) / 2^steps; `high` itself when it fits, `low` when nothing
+// does. `fits` is assumed to hold below any scaling at which it holds.
+double largest_fitting(const std::function<bool(double)>& fits, double high, double low,
+                       int steps);
+
+// Keeps frame `path` `points` wide and high at any scaling (256 pixels at
+// the usual 2), where a size in pixels would stay as the scaling drops.
+void size_in_points(TkWindow& window, const std::string& path, double points);
+
+// Lowers Tk's scaling until the natural size of "." fits the screen, taking
+// every font of the window anew at the new scaling. Returns the scaling in
+// use afterwards.
+double fit_scaling(TkWindow& window);
+
+}  // namespace velmora::gui
+
+#endif  // VELMORA_GUI_SCREENFIT_H_
