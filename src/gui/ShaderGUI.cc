@@ -77,6 +77,9 @@ void on_generate(TkWindow& window, LoopState& state, const Event& event) {
   }
   window.call({window.path(key_go), "configure", "-text", label_done, "-state", "disabled"});
   set_output_look(window, done_text_colour, done_background, done_font);
+  // Written, but perhaps not yet durable: done all the same, or the next
+  // Generate would write a second preset.
+  if (!result.warning.empty()) show_error(window, result.warning);
 }
 
 void on_reset(TkWindow& window, LoopState& state) {
