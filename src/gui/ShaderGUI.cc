@@ -49,14 +49,16 @@ void add_to_selection(TkWindow& window, LoopState& state, const std::vector<std:
   window.call({window.path(key_inbox), "selection", "clear", "0", "end"});
 }
 
+// The rows the user pointed at go, by position: with a name listed twice,
+// the other row stays where it is.
 void remove_from_selection(TkWindow& window, LoopState& state,
                            const std::vector<std::size_t>& picked) {
-  std::vector<std::string> names;
-  for (std::size_t i : picked) names.push_back(state.selected[i]);
-  for (const std::string& name : names) {
-    auto it = std::find(state.selected.begin(), state.selected.end(), name);
-    if (it != state.selected.end()) state.selected.erase(it);
+  std::vector<bool> gone(state.selected.size(), false);
+  for (std::size_t i : picked) {
+    if (i < gone.size()) gone[i] = true;
   }
+  std::size_t at = 0;
+  std::erase_if(state.selected, [&](const std::string&) { return gone[at++]; });
   show_list(window, key_outbox, state.selected);
 }
 
@@ -84,6 +86,9 @@ void on_generate(TkWindow& window, LoopState& state, const Event& event) {
   window.call({window.path(key_go), "configure", "-text", label_done, "-state", "disabled"});
   set_output_look(window, done_text_colour, done_background, done_font);
   set_saved_note(window, saved_note(result.path.substr(result.path.rfind('/') + 1)));
+  // Written, but perhaps not yet durable: done all the same, or the next
+  // Generate would write a second preset.
+  if (!result.warning.empty()) show_error(window, result.warning);
 }
 
 void on_reset(TkWindow& window, LoopState& state) {

@@ -257,27 +257,6 @@ TEST_F(Gui, AddBeforeAnyFolderAddsNothing) {
   EXPECT_TRUE(shown(key_outbox).empty());
 }
 
-TEST_F(Gui, RemoveTakesTheFirstEntryOfEachSelectedName) {
-  set_folder(folder_with({"a.png"}));
-  write_file(images_ / "b.png", "img");
-  set_folder(images_.path());
-  auto index_of = [&](const std::string& n) {
-    return static_cast<int>(std::find(state_.inboxFiles.begin(), state_.inboxFiles.end(), n) -
-                            state_.inboxFiles.begin());
-  };
-  for (const char* n : {"a.png", "b.png", "a.png"}) {
-    select(key_inbox, {index_of(n)});
-    invoke(key_move);
-  }
-  EXPECT_EQ(shown(key_outbox), (std::vector<std::string>{"a.png", "b.png", "a.png"}));
-  select(key_outbox, {2});  // the lower "a.png"
-  invoke(key_remove);
-  EXPECT_EQ(shown(key_outbox), (std::vector<std::string>{"b.png", "a.png"}));
-  EXPECT_EQ(selection(key_outbox), "");
-  invoke(key_clear);
-  EXPECT_TRUE(shown(key_outbox).empty());
-}
-
 TEST_F(Gui, DoubleClicksAddAndRemoveOneEntry) {
   set_folder(folder_with({"a.png", "b.png"}));
   w().call({"update"});

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "gui/dropPaths.h"
 #include "gui/listBoxes.h"
 #include "platform/system.h"
 #include "shader/displayText.h"
@@ -24,6 +25,10 @@ std::string folder_of(const std::string& path) {
 }
 
 std::string name_of(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+std::string host_name() { return platform::host_name(); }
+
+bool exists(const std::string& path) { return platform::entry_exists(path); }
 
 }  // namespace
 
@@ -61,10 +66,20 @@ bool enable_drops(TkWindow& window) {
 
 void on_drop(TkWindow& window, LoopState& state) {
   std::vector<std::string> paths;
+  const std::string this_host = host_name();
   for (const Obj& item : Obj(window.get_var(dropped_var)).items()) {
-    std::string path = item.str();
+    std::string text = item.str();
+    if (text.empty()) continue;
+    DroppedPath dropped = path_of_dropped(text, this_host, exists);
+    if (!dropped.foreign_host.empty()) {
+      show_error(window, quoted_display_text(text) + " lies on another computer (" +
+                             quoted_display_text(dropped.foreign_host) +
+                             "). Drop files of this computer. Nothing was changed.");
+      return;
+    }
+    std::string path = std::move(dropped.path);
     while (path.size() > 1 && path.back() == '/') path.pop_back();
-    if (!path.empty()) paths.push_back(path);
+    paths.push_back(path);
   }
   if (paths.empty()) return;
   if (paths.size() == 1 && is_folder(paths[0])) {
@@ -92,7 +107,19 @@ void on_drop(TkWindow& window, LoopState& state) {
   }
   std::vector<std::string> names;
   for (const std::string& path : paths) names.push_back(name_of(path));
-  state.dropped = LoopState::DroppedFiles{resolve_folder_text(folder), std::move(names)};
+  std::string resolved = resolve_folder_text(folder);
+  if (resolved == state.listedFolder) {
+    // Listed already, or being listed: the files join the selected list
+    // without a folder event, which would empty it.
+    if (state.dropped && state.dropped->folder == resolved) {
+      state.dropped->names.insert(state.dropped->names.end(), names.begin(), names.end());
+    } else {
+      state.dropped = LoopState::DroppedFiles{std::move(resolved), std::move(names)};
+    }
+    if (!state.listing) add_dropped_files(window, state);
+    return;
+  }
+  state.dropped = LoopState::DroppedFiles{std::move(resolved), std::move(names)};
   window.set_var(folder_var, folder);  // its folder event lists it, then the files are added
 }
 

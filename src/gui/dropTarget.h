@@ -18,7 +18,9 @@ bool enable_drops(TkWindow& window);
 
 // The handler of key_drop. One folder is chosen as Browse would choose it.
 // Image files from one folder choose their folder, and once it is listed
-// the dropped files it holds are added in the order dropped, up to the cap.
+// the dropped files it holds are added in the order dropped, up to the cap;
+// files from the folder already listed are added to the end of the selected
+// list at once. A URI of another computer is refused with a message.
 // Files from several folders, or a folder among files, change nothing; a
 // message says why.
 void on_drop(TkWindow& window, LoopState& state);

@@ -102,8 +102,11 @@ TEST_F(Drop, AFolderIsChosenAsBrowseWouldChooseIt) {
 
 TEST_F(Drop, ImageFilesChooseTheirFolderAndAreAddedInDropOrder) {
   const std::string folder = folder_with({"a.png", "b.jpg", "c.tif", "notes.txt"});
-  // Something selected before is emptied by the folder event, as ever.
-  set_folder(folder_with({"old.png"}));
+  // Something selected from another folder is emptied by the folder event,
+  // as ever.
+  testing::TempDir old;
+  write_file(old / "old.png", "img");
+  set_folder(old.path());
   select(key_inbox, {0});
   invoke(key_move);
   drop({folder + "/c.tif", folder + "/notes.txt", folder + "/a.png"}, key_inbox);
@@ -125,6 +128,35 @@ TEST_F(Drop, FilesFromTwoFoldersChangeNothing) {
   EXPECT_EQ(shown(key_outbox), Names{"a.png"});
   ASSERT_EQ(popups(), Names{"Velmora"});
   EXPECT_NE(popup_text("Velmora").find("more than one folder"), std::string::npos);
+}
+
+TEST_F(Drop, ASecondDropFromTheListedFolderAddsToTheEnd) {
+  const std::string folder = folder_with({"a.png", "b.jpg", "c.tif"});
+  drop({folder + "/b.jpg"}, key_inbox);
+  ASSERT_EQ(shown(key_outbox), Names{"b.jpg"});
+  const int generation = state_.generation;
+  drop({folder + "/a.png", folder + "/b.jpg"}, key_outbox);
+  EXPECT_EQ(shown(key_outbox), (Names{"b.jpg", "a.png", "b.jpg"}));
+  EXPECT_EQ(state_.generation, generation);  // no folder event
+  EXPECT_TRUE(popups().empty());
+}
+
+TEST_F(Drop, NamesThatAreNotUtf8AndUrisOfThisComputerAreFound) {
+  // A Latin-1 name, and one of UTF-8 offered escaped, as file managers do.
+  const std::string folder = folder_with({"caf\xe9.png", "caf\xc3\xa9.jpg"});
+  drop({folder + "/caf\xe9.png", "file://localhost" + folder + "/caf%C3%A9.jpg"}, key_inbox);
+  EXPECT_EQ(state_.selected, (Names{"caf\xe9.png", "caf\xc3\xa9.jpg"}));
+  EXPECT_TRUE(popups().empty()) << popup_text("Velmora");
+}
+
+TEST_F(Drop, AUriOfAnotherComputerIsRefused) {
+  const std::string folder = folder_with({"a.png"});
+  set_folder(folder);
+  drop({"file://far-away.example" + folder + "/a.png"}, key_inbox);
+  EXPECT_TRUE(shown(key_outbox).empty());
+  ASSERT_EQ(popups(), Names{"Velmora"});
+  EXPECT_NE(popup_text("Velmora").find("far-away.example"), std::string::npos)
+      << popup_text("Velmora");
 }
 
 // Without tkdnd the window is as it was, and says nothing about it.

@@ -4,6 +4,7 @@
 #include <list>
 #include <string>
 #include <map>
+#include <optional>
 
 #include "gui/listBoxes.h"
 #include "gui/screenFit.h"
@@ -19,11 +20,23 @@ constexpr const char* cursor_cmd = "::velmora::cursor_moved";
 
 using CacheKey = preview::FileKey;
 
-// What the preview holds between events.
+// What the preview holds between events. At most one decode runs; a newer
+// request interrupts it and waits behind it, replacing any older waiting
+// one, so a burst of clicks costs two decodes, not one each.
 struct Preview {
   int request = 0;  // counts requests; a result answers one of them
-  std::shared_ptr<BackgroundJob> job;
-  std::shared_ptr<preview::Thumbnail> result;
+  std::optional<CacheKey> newest;  // the file of the newest request, if it has one
+  struct Decoding {
+    int request;
+    std::shared_ptr<BackgroundJob> job;
+    std::shared_ptr<preview::Thumbnail> result;
+  };
+  std::optional<Decoding> running;
+  struct Waiting {
+    int request;
+    std::string path;
+  };
+  std::optional<Waiting> waiting;
   std::list<std::pair<CacheKey, std::shared_ptr<const preview::Thumbnail>>> cache;  // newest first
   std::map<CacheKey, decltype(cache)::iterator> index;
 };
@@ -74,6 +87,28 @@ void remember(Preview& p, const CacheKey& key, std::shared_ptr<const preview::Th
   }
 }
 
+void start_decode(TkWindow& window, Preview& p, int request, const std::string& path) {
+  auto result = std::make_shared<preview::Thumbnail>();
+  auto job = window.run_in_background(
+      [result, path](const std::atomic<bool>& stop) {
+        try {
+          *result = preview::thumbnail_of_file(path, &stop);
+        } catch (...) {
+          *result = preview::Thumbnail{};
+          result->error = "Cannot preview this file";
+        }
+      },
+      key_previewed, request);
+  p.running = Preview::Decoding{request, std::move(job), std::move(result)};
+}
+
+// Asks the running decode, if any, to stop; its end still comes as an
+// event, which starts whatever waits.
+void supersede(Preview& p) {
+  if (p.running) p.running->job->interrupt();
+  p.waiting.reset();
+}
+
 }  // namespace
 
 void build_preview(TkWindow& window, const std::string& parent) {
@@ -102,17 +137,15 @@ void build_preview(TkWindow& window, const std::string& parent) {
       window.raise(key_preview, static_cast<int>(args[0].as_integer().value_or(0)), entry);
     return Obj();
   });
-  // The keyboard cursor landing on another entry.
-  auto last = std::make_shared<std::map<std::string, long>>();
-  window.define_command(cursor_cmd, [&window, last](const std::vector<Obj>& args) {
+  // A key released over a list: the entry under the cursor. Whether it is
+  // another file than the one shown is judged by on_preview, since a refill,
+  // a sort or a new folder puts other files under the same index.
+  window.define_command(cursor_cmd, [&window](const std::vector<Obj>& args) {
     if (args.size() != 2) throw TclError("usage: cursor_moved list widget");
     const std::string path = args[1].str();
     std::optional<long> active = window.call({path, "index", "active"}).as_integer();
     std::optional<long> size = window.call({path, "size"}).as_integer();
     if (!active || !size || *active < 0 || *active >= *size) return Obj();
-    auto [it, fresh] = last->try_emplace(path, *active);
-    if (!fresh && it->second == *active) return Obj();
-    it->second = *active;
     window.raise(key_preview, static_cast<int>(args[0].as_integer().value_or(0)),
                  static_cast<int>(*active));
     return Obj();
@@ -137,15 +170,19 @@ void on_preview(TkWindow& window, LoopState& state, int list, int entry) {
     return;
   }
   Preview& p = preview_of(state);
-  if (p.job) p.job->cancel();
-  p.job.reset();
-  const int request = ++p.request;
   const std::string path = state.listedFolder + "/" + name;
   CacheKey key;
-  if (!preview::file_key_of(path, key)) {
+  const bool found = preview::file_key_of(path, key);
+  // The same file as the newest request, unchanged: it is shown or coming.
+  if (found && p.newest == key) return;
+  supersede(p);
+  const int request = ++p.request;
+  p.newest.reset();
+  if (!found) {
     show_text(window, "The file is gone");
     return;
   }
+  p.newest = key;
   if (auto it = p.index.find(key); it != p.index.end()) {
     auto thumbnail = it->second->second;
     remember(p, key, thumbnail);
@@ -153,33 +190,42 @@ void on_preview(TkWindow& window, LoopState& state, int list, int entry) {
     return;
   }
   show_text(window, preview_loading);
-  auto result = std::make_shared<preview::Thumbnail>();
-  p.result = result;
-  p.job = window.run_in_background(
-      [result, path](const std::atomic<bool>& cancelled) {
-        *result = preview::thumbnail_of_file(path, &cancelled);
-      },
-      key_previewed, request);
+  if (p.running) {
+    p.waiting = Preview::Waiting{request, path};
+  } else {
+    start_decode(window, p, request, path);
+  }
 }
 
 void on_previewed(TkWindow& window, LoopState& state, int request) {
   Preview& p = preview_of(state);
-  if (request != p.request || !p.job || !p.job->wait_for(std::chrono::milliseconds(0))) return;
-  std::shared_ptr<const preview::Thumbnail> thumbnail = p.result;
-  p.job.reset();
-  p.result.reset();
-  if (thumbnail->cancelled) return;
-  // Keyed by the file the worker read, which may be newer than the one
-  // asked for.
-  if (thumbnail->ok()) remember(p, thumbnail->file, thumbnail);
+  if (!p.running || p.running->request != request ||
+      !p.running->job->wait_for(std::chrono::milliseconds(0))) {
+    return;
+  }
+  std::shared_ptr<const preview::Thumbnail> thumbnail = p.running->result;
+  p.running.reset();
+  if (p.waiting) {
+    start_decode(window, p, p.waiting->request, p.waiting->path);
+    p.waiting.reset();
+  }
+  // A picture is kept, keyed by the file the worker read, which may be
+  // newer than the one asked for; an error or a blank is never kept.
+  const bool picture = thumbnail->ok() && !thumbnail->rgb.empty();
+  if (picture) remember(p, thumbnail->file, thumbnail);
+  if (request != p.request || thumbnail->cancelled) return;
+  if (!picture && thumbnail->error.empty()) {
+    show_text(window, "Cannot preview this file");
+    return;
+  }
   show(window, *thumbnail);
 }
 
 void clear_preview(TkWindow& window, LoopState& state) {
   Preview& p = preview_of(state);
-  if (p.job) p.job->cancel();
-  p.job.reset();
+  supersede(p);
   ++p.request;
+  p.newest.reset();
   show_text(window, preview_hint);
 }
 

@@ -4,8 +4,9 @@
 // size underneath.
 //
 // Decoding runs on a worker (src/preview); the loop's thread only asks for
-// thumbnails and puts finished ones into the photo. A newer request
-// supersedes an older one, whose result is dropped. The last 64 thumbnails
+// thumbnails and puts finished ones into the photo. At most one decode runs:
+// a newer request asks it to stop and waits for its end, and only the
+// newest request waits; the result of a superseded decode is never shown. The last 64 thumbnails
 // are kept, keyed by device, inode, size and modification time, so that
 // going back to an entry costs one stat.
 #ifndef VELMORA_GUI_PREVIEWPANE_H_

@@ -18,6 +18,9 @@ using namespace std::chrono_literals;
 
 std::atomic<int> rows_decoded{0};
 std::atomic<int> sleep_per_row_us{0};
+// Decoders inside the row hook at once, and the most ever seen.
+std::atomic<int> in_hook{0};
+std::atomic<int> most_in_hook{0};
 
 class PreviewPane : public Gui {
  protected:
@@ -27,9 +30,14 @@ class PreviewPane : public Gui {
       GTEST_SKIP() << "needs ImageMagick's convert for the images";
     }
     rows_decoded = 0;
+    most_in_hook = 0;
     preview::set_row_hook_for_testing([] {
       ++rows_decoded;
+      const int now = ++in_hook;
+      for (int most = most_in_hook; now > most && !most_in_hook.compare_exchange_weak(most, now);) {
+      }
       if (int us = sleep_per_row_us.load()) std::this_thread::sleep_for(std::chrono::microseconds(us));
+      --in_hook;
     });
   }
   void TearDown() override {
@@ -122,6 +130,60 @@ TEST_F(PreviewPane, ANewerClickWinsOverASlowerOlderOne) {
   pump_until([] { return false; }, 600ms);
   EXPECT_EQ(photo_size(), "20x10");
   EXPECT_EQ(caption().rfind("20 \u00d7 10 \u00b7 PNG", 0), 0u) << caption();
+}
+
+TEST_F(PreviewPane, ABurstOfRequestsRunsOneDecodeAtATimeAndShowsTheLast) {
+  // Twenty slow images, each of its own width, so the photo tells which.
+  // Each call of convert makes one file; a sequence of them is quicker.
+  std::string command = "cd '" + images_.path() + "'";
+  for (int i = 0; i < 20; ++i) {
+    command += " && convert -size " + std::to_string(20 + i) + "x200 xc:red s" +
+               (i < 10 ? "0" : "") + std::to_string(i) + ".png";
+  }
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  w().call({w().path(key_sort), "invoke"});  // s00 ... s19 from the top
+  set_folder(images_.path());
+  pump();
+  sleep_per_row_us = 1000;  // each decode would take 0.2 s
+  for (int i = 0; i < 20; ++i) {
+    w().raise(key_preview, 0, i);
+    pump();
+    std::this_thread::sleep_for(std::chrono::microseconds(10'000));
+  }
+  ASSERT_TRUE(pump_until([&] { return settled(); }));
+  EXPECT_EQ(photo_size(), "39x200");
+  EXPECT_EQ(most_in_hook, 1);
+  // The first decode, stopped at a row, and the last: not twenty.
+  EXPECT_LT(rows_decoded, 3 * 200);
+  pump_until([] { return false; }, 300ms);
+  EXPECT_EQ(photo_size(), "39x200");
+}
+
+TEST_F(PreviewPane, TheCursorPreviewsWhenAnotherFileComesUnderTheSameIndex) {
+  // Two folders, each with one file of the same name at index 0.
+  image("x.png", "40x40", "red", "red");
+  testing::TempDir other;
+  std::string command = "convert -size 30x20 xc:lime '" + (other / "x.png") + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  auto key_over_first_entry = [&] {
+    w().call({"focus", "-force", w().path(key_inbox)});
+    w().call({w().path(key_inbox), "activate", "0"});
+    w().call({"event", "generate", w().path(key_inbox), "<KeyPress>", "-keysym", "Shift_L"});
+    w().call({"event", "generate", w().path(key_inbox), "<KeyRelease>", "-keysym", "Shift_L"});
+    pump();
+  };
+  set_folder(images_.path());
+  key_over_first_entry();
+  ASSERT_TRUE(pump_until([&] { return settled() && caption() != preview_hint; }));
+  EXPECT_EQ(photo_size(), "40x40");
+  set_folder(other.path());
+  key_over_first_entry();
+  ASSERT_TRUE(pump_until([&] { return settled() && caption() != preview_hint; }));
+  EXPECT_EQ(photo_size(), "30x20");
+  // A key that moves nothing decodes nothing again.
+  const int decoded = rows_decoded;
+  key_over_first_entry();
+  EXPECT_EQ(rows_decoded, decoded);
 }
 
 TEST_F(PreviewPane, AnEntrySeenBeforeShowsAtOnceFromTheCache) {

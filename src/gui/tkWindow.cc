@@ -423,7 +423,7 @@ std::shared_ptr<BackgroundJob> TkWindow::run_in_background(Work work, std::strin
   job->index_ = index;
   std::thread thread([this, job, work = std::move(work), loop = loop_thread_]() noexcept {
     try {
-      work(job->cancelled_);
+      work(job->stop_);
     } catch (...) {
     }
     job->mark_finished();

@@ -52,8 +52,14 @@ class BackgroundJob {
  public:
   // Asks the work to stop (it sees its flag turn true) and drops its end
   // event if that has not been handled yet.
-  void cancel() { cancelled_.store(true); }
+  void cancel() {
+    cancelled_.store(true);
+    stop_.store(true);
+  }
   bool cancelled() const { return cancelled_.load(); }
+  // Asks the work to stop, but keeps its end event: for a caller that must
+  // know when the work is over, say to start the next.
+  void interrupt() { stop_.store(true); }
   // Waits up to `timeout` for the work to return; true once it has. What the
   // work wrote before returning is then visible to the caller.
   bool wait_for(std::chrono::milliseconds timeout);
@@ -64,6 +70,7 @@ class BackgroundJob {
   void mark_finished();
 
   std::atomic<bool> cancelled_{false};
+  std::atomic<bool> stop_{false};  // what the work sees
   std::mutex mutex_;
   std::condition_variable ended_;
   bool finished_ = false;

@@ -58,6 +58,12 @@ bool name_fits_preset(std::string_view path);
 enum class FolderState { folder, missing, not_a_folder, no_permission };
 FolderState folder_state(const std::string& path);
 
+// True when something (a link too, followed or not) is at `path`.
+bool entry_exists(const std::string& path);
+
+// This computer's name on the network, or "".
+std::string host_name();
+
 // True when `path` names a folder (links followed).
 bool is_folder(const std::string& path);
 

@@ -114,6 +114,15 @@ FolderState folder_state(const std::string& path) {
   return FolderState::folder;
 }
 
+bool entry_exists(const std::string& path) { return attributes_of(path) != INVALID_FILE_ATTRIBUTES; }
+
+std::string host_name() {
+  wchar_t name[256];
+  DWORD size = 256;
+  if (!::GetComputerNameExW(ComputerNameDnsHostname, name, &size)) return "";
+  return utf8_path(name, size);
+}
+
 bool is_folder(const std::string& path) {
   DWORD a = attributes_of(path);
   return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) != 0;

@@ -36,26 +36,33 @@ void on_warning(png_structp, png_const_charp) {}
 
 void decode_png(Decode& job) {
   // What changes after setjmp lives on the heap, where a longjmp back
-  // cannot leave it stale in a register.
+  // cannot leave it stale in a register. libpng's structs go with it on
+  // every way out, a thrown std::bad_alloc too.
   struct State {
     Reader reader;
     std::vector<std::uint8_t> row, whole;
     std::unique_ptr<BoxScaler> scaler;
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    ~State() {
+      if (png != nullptr) png_destroy_read_struct(&png, info != nullptr ? &info : nullptr, nullptr);
+    }
   };
-  const auto state = std::make_unique<State>(State{Reader{&job.source, 0, {}}, {}, {}, nullptr});
+  const auto state = std::make_unique<State>();
+  state->reader = Reader{&job.source, 0, {}};
   Reader& reader = state->reader;
   std::vector<std::uint8_t>& row = state->row;
   std::vector<std::uint8_t>& whole = state->whole;
   std::unique_ptr<BoxScaler>& scaler = state->scaler;
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reader, on_error, on_warning);
-  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+  state->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reader, on_error, on_warning);
+  png_structp png = state->png;
+  if (png != nullptr) state->info = png_create_info_struct(png);
+  png_infop info = state->info;
   if (png == nullptr || info == nullptr) {
-    png_destroy_read_struct(&png, nullptr, nullptr);
     job.damaged("libpng could not start");
     return;
   }
   if (setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
     if (!job.out.cancelled && job.out.error.empty()) job.damaged(reader.error);
     return;
   }
@@ -65,10 +72,7 @@ void decode_png(Decode& job) {
   const png_uint_32 width = png_get_image_width(png, info);
   const png_uint_32 height = png_get_image_height(png, info);
   const bool interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
-  if (!job.admit(width, height, interlaced)) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    return;
-  }
+  if (!job.admit(width, height, interlaced)) return;
   // Palette, grey, tRNS and 16 bits all become 8-bit RGBA.
   png_set_expand(png);
   png_set_strip_16(png);
@@ -77,7 +81,6 @@ void decode_png(Decode& job) {
   const int passes = png_set_interlace_handling(png);
   png_read_update_info(png, info);
   if (png_get_rowbytes(png, info) != static_cast<png_size_t>(width) * 4) {
-    png_destroy_read_struct(&png, &info, nullptr);
     job.damaged("unexpected row layout");
     return;
   }
@@ -87,10 +90,7 @@ void decode_png(Decode& job) {
     whole.resize(static_cast<std::size_t>(width) * height * 4);
     for (int pass = 0; pass < passes; ++pass) {
       for (png_uint_32 y = 0; y < height; ++y) {
-        if (job.stop()) {
-          png_destroy_read_struct(&png, &info, nullptr);
-          return;
-        }
+        if (job.stop()) return;
         png_read_row(png, whole.data() + static_cast<std::size_t>(y) * width * 4, nullptr);
       }
     }
@@ -100,15 +100,11 @@ void decode_png(Decode& job) {
   } else {
     row.resize(static_cast<std::size_t>(width) * 4);
     for (png_uint_32 y = 0; y < height; ++y) {
-      if (job.stop()) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        return;
-      }
+      if (job.stop()) return;
       png_read_row(png, row.data(), nullptr);
       scaler->add_row(row.data(), 4);
     }
   }
-  png_destroy_read_struct(&png, &info, nullptr);
   job.finish(*scaler);
 }
 

@@ -1,6 +1,6 @@
 // TGA (its origin flag honoured), PSD (the composite image) and GIF (the
-// first frame) through stb_image, which holds the whole image: its size is
-// read first and held to the pixel cap.
+// first frame) through stb_image, which holds the whole image and reads from
+// memory: the header is read and judged first, and only then the whole file.
 #include <stb_image.h>
 
 #include <climits>
@@ -9,8 +9,33 @@
 #include "preview/decoders.h"
 
 namespace velmora::preview {
+namespace {
+
+// Enough for the header of each of these formats.
+constexpr std::size_t header_bytes = 4096;
+
+// stb names a failed allocation "outofmem".
+void report(Decode& job, const char* fallback) {
+  const char* why = stbi_failure_reason();
+  if (why != nullptr && std::string_view(why) == "outofmem") {
+    job.out_of_memory();
+  } else {
+    job.damaged(why != nullptr ? why : fallback);
+  }
+}
+
+}  // namespace
 
 void decode_with_stb(Decode& job) {
+  std::uint8_t head[header_bytes];
+  const std::size_t head_size = job.source.read_at(0, head, sizeof head);
+  int width = 0, height = 0, channels = 0;
+  if (!stbi_info_from_memory(head, static_cast<int>(head_size), &width, &height, &channels)) {
+    report(job, "unreadable header");
+    return;
+  }
+  if (!job.admit(width, height, true)) return;
+  if (job.stop()) return;
   std::vector<std::uint8_t> storage;
   const std::uint8_t* data = nullptr;
   std::size_t size = 0;
@@ -19,18 +44,11 @@ void decode_with_stb(Decode& job) {
     job.damaged("file too large");
     return;
   }
-  int width = 0, height = 0, channels = 0;
-  if (!stbi_info_from_memory(data, static_cast<int>(size), &width, &height, &channels)) {
-    job.damaged(stbi_failure_reason() != nullptr ? stbi_failure_reason() : "unreadable header");
-    return;
-  }
-  if (!job.admit(width, height, true)) return;
-  if (job.stop()) return;
   std::unique_ptr<stbi_uc, void (*)(void*)> pixels(
       stbi_load_from_memory(data, static_cast<int>(size), &width, &height, &channels, 4),
       stbi_image_free);
   if (pixels == nullptr) {
-    job.damaged(stbi_failure_reason() != nullptr ? stbi_failure_reason() : "unreadable image");
+    report(job, "unreadable image");
     return;
   }
   if (!job.admit(width, height, true)) return;

@@ -1,5 +1,9 @@
-// TIFF through libtiff's RGBA interface, a band of strips or a row of tiles
-// at a time, whatever the photometric or bit depth.
+// TIFF through libtiff, in stored order, a band of strips or a row of tiles
+// at a time; the thumbnail is turned to the file's orientation at the end.
+// Plain layouts (8- or 16-bit grey or RGB, with or without alpha) are read
+// as stored, strips or tiles; everything else goes through libtiff's RGBA
+// interface, whatever the photometric or bit depth. Only rows that were
+// really decoded reach the picture.
 #include <tiffio.h>
 
 #include <algorithm>
@@ -15,6 +19,9 @@ namespace {
 // Bounds what libtiff may allocate at once, so that absurd strip or tile
 // counts in a header fail instead of exhausting memory.
 constexpr tmsize_t largest_allocation = 256 << 20;
+// The most pixels held for one band of rows, and for one tile.
+constexpr std::uint64_t band_pixel_cap = 64u << 20;
+constexpr std::uint64_t tile_pixel_cap = 16u << 20;
 
 struct Stream {
   const Source* source;
@@ -54,6 +61,140 @@ int on_error(TIFF*, void* data, const char*, const char* format, va_list args) {
 
 int on_warning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
 
+struct Layout {
+  std::uint32_t width = 0, height = 0;
+  std::uint16_t bits = 0, samples = 0, planar = 0, photometric = 0;
+  std::uint16_t orientation = ORIENTATION_TOPLEFT;
+  bool tiled = false;
+  std::uint32_t tile_width = 0, tile_length = 0, rows_per_strip = 0;
+
+  // Read as stored, without libtiff's packing into RGBA words.
+  bool plain() const {
+    return (bits == 8 || bits == 16) && planar == PLANARCONFIG_CONTIG &&
+           ((photometric == PHOTOMETRIC_MINISBLACK && (samples == 1 || samples == 2)) ||
+            (photometric == PHOTOMETRIC_RGB && (samples == 3 || samples == 4)));
+  }
+};
+
+// Rows of stored samples to 8-bit RGBA, `count` pixels of row `from`.
+void to_rgba(const Layout& l, const std::uint8_t* from, std::uint32_t count, std::uint8_t* to) {
+  const bool grey = l.samples <= 2, alpha = l.samples == 2 || l.samples == 4;
+  for (std::uint32_t x = 0; x < count; ++x) {
+    std::uint8_t v[4];
+    for (int c = 0; c < l.samples; ++c) {
+      const std::size_t i = static_cast<std::size_t>(x) * l.samples + c;
+      // libtiff gives 16-bit samples in the machine's byte order.
+      v[c] = l.bits == 8 ? from[i]
+                         : static_cast<std::uint8_t>(
+                               reinterpret_cast<const std::uint16_t*>(from)[i] >> 8);
+    }
+    to[x * 4] = v[0];
+    to[x * 4 + 1] = grey ? v[0] : v[1];
+    to[x * 4 + 2] = grey ? v[0] : v[2];
+    to[x * 4 + 3] = alpha ? v[l.samples - 1] : 255;
+  }
+}
+
+class Reader {
+ public:
+  Reader(Decode& job, TIFF* tif, const Layout& l, Stream& stream)
+      : job_(job), tif_(tif), l_(l), stream_(stream) {}
+
+  // Each returns false once it must stop: cancelled, or a read failed.
+  bool plain_strips(BoxScaler& scaler);
+  bool plain_tiles(BoxScaler& scaler);
+  bool rgba_bands(BoxScaler& scaler);
+
+ private:
+  Decode& job_;
+  TIFF* tif_;
+  const Layout& l_;
+  Stream& stream_;
+};
+
+bool Reader::plain_strips(BoxScaler& scaler) {
+  const tmsize_t strip_size = TIFFStripSize(tif_);
+  if (strip_size <= 0 || strip_size > largest_allocation || l_.rows_per_strip == 0) return false;
+  std::vector<std::uint8_t> strip(static_cast<std::size_t>(strip_size));
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(l_.width) * 4);
+  const std::size_t row_bytes = static_cast<std::size_t>(TIFFScanlineSize(tif_));
+  for (std::uint32_t top = 0; top < l_.height; top += l_.rows_per_strip) {
+    if (job_.stop()) return false;
+    const tmsize_t got = TIFFReadEncodedStrip(tif_, TIFFComputeStrip(tif_, top, 0), strip.data(),
+                                              strip_size);
+    if (got < 0) return false;
+    const std::uint32_t want = std::min(l_.rows_per_strip, l_.height - top);
+    const auto rows = std::min<std::uint32_t>(want, static_cast<std::uint32_t>(got / row_bytes));
+    for (std::uint32_t y = 0; y < rows; ++y) {
+      to_rgba(l_, strip.data() + y * row_bytes, l_.width, row.data());
+      scaler.add_row(row.data(), 4);
+    }
+    if (rows < want) return false;
+  }
+  return true;
+}
+
+bool Reader::plain_tiles(BoxScaler& scaler) {
+  const tmsize_t tile_size = TIFFTileSize(tif_);
+  if (tile_size <= 0 || tile_size > largest_allocation) return false;
+  std::vector<std::uint8_t> tile(static_cast<std::size_t>(tile_size));
+  const std::size_t tile_row_bytes = static_cast<std::size_t>(TIFFTileRowSize(tif_));
+  std::vector<std::uint8_t> band;
+  for (std::uint32_t top = 0; top < l_.height; top += l_.tile_length) {
+    // As tall as what is left of the image, not as the tile.
+    const std::uint32_t rows = std::min(l_.tile_length, l_.height - top);
+    band.resize(static_cast<std::size_t>(l_.width) * rows * 4);
+    for (std::uint32_t left = 0; left < l_.width; left += l_.tile_width) {
+      if (job_.stop()) return false;
+      if (TIFFReadTile(tif_, tile.data(), left, top, 0, 0) < 0) return false;
+      const std::uint32_t cols = std::min(l_.tile_width, l_.width - left);
+      for (std::uint32_t y = 0; y < rows; ++y) {
+        to_rgba(l_, tile.data() + y * tile_row_bytes, cols,
+                band.data() + (static_cast<std::size_t>(y) * l_.width + left) * 4);
+      }
+    }
+    for (std::uint32_t y = 0; y < rows; ++y) {
+      scaler.add_row(band.data() + static_cast<std::size_t>(y) * l_.width * 4, 4);
+    }
+  }
+  return true;
+}
+
+bool Reader::rgba_bands(BoxScaler& scaler) {
+  char message[1024] = "";
+  TIFFRGBAImage image;
+  if (!TIFFRGBAImageBegin(&image, tif_, 0, message)) {
+    if (stream_.error.empty()) stream_.error = message;
+    return false;
+  }
+  const std::unique_ptr<TIFFRGBAImage, void (*)(TIFFRGBAImage*)> ender(&image, TIFFRGBAImageEnd);
+  image.req_orientation = l_.orientation;  // stored order: no flips
+  // A band as tall as a strip or a tile, so that each is decoded once.
+  std::uint32_t band = l_.tiled ? l_.tile_length : l_.rows_per_strip > 0 ? l_.rows_per_strip : 64;
+  band = std::clamp<std::uint32_t>(band, 1, std::max<std::uint32_t>(1, (16u << 20) / l_.width));
+  std::vector<std::uint32_t> raster;
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(l_.width) * 4);
+  for (std::uint32_t top = 0; top < l_.height; top += band) {
+    if (job_.stop()) return false;
+    const std::uint32_t rows = std::min(band, l_.height - top);
+    raster.assign(static_cast<std::size_t>(l_.width) * rows, 0);
+    image.row_offset = static_cast<int>(top);
+    image.col_offset = 0;
+    if (!TIFFRGBAImageGet(&image, raster.data(), l_.width, rows)) return false;
+    for (std::uint32_t y = 0; y < rows; ++y) {
+      const std::uint32_t* p = raster.data() + static_cast<std::size_t>(y) * l_.width;
+      for (std::uint32_t x = 0; x < l_.width; ++x) {
+        row[x * 4] = static_cast<std::uint8_t>(TIFFGetR(p[x]));
+        row[x * 4 + 1] = static_cast<std::uint8_t>(TIFFGetG(p[x]));
+        row[x * 4 + 2] = static_cast<std::uint8_t>(TIFFGetB(p[x]));
+        row[x * 4 + 3] = static_cast<std::uint8_t>(TIFFGetA(p[x]));
+      }
+      scaler.add_row(row.data(), 4);
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 void decode_tiff(Decode& job) {
@@ -70,118 +211,53 @@ void decode_tiff(Decode& job) {
     return;
   }
   std::unique_ptr<TIFF, void (*)(TIFF*)> closer(tif, TIFFClose);
-  std::uint32_t width = 0, height = 0;
-  TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width);
-  TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height);
-  if (!job.admit(width, height, false)) return;
+  Layout l;
+  TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &l.width);
+  TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &l.height);
+  if (!job.admit(l.width, l.height, false)) return;
   char message[1024] = "";
   if (!TIFFRGBAImageOK(tif, message)) {
     job.damaged(message);
     return;
   }
-  auto [tw, th] = thumbnail_size(static_cast<int>(width), static_cast<int>(height));
-  BoxScaler scaler(width, height, tw, th);
-  std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * 4);
-  auto add = [&](const std::uint32_t* p) {
-    for (std::uint32_t x = 0; x < width; ++x) {
-      row[x * 4] = static_cast<std::uint8_t>(TIFFGetR(p[x]));
-      row[x * 4 + 1] = static_cast<std::uint8_t>(TIFFGetG(p[x]));
-      row[x * 4 + 2] = static_cast<std::uint8_t>(TIFFGetB(p[x]));
-      row[x * 4 + 3] = static_cast<std::uint8_t>(TIFFGetA(p[x]));
-    }
-    scaler.add_row(row.data(), 4);
-  };
-  bool failed = false;
-  // The common layout, 8-bit RGB(A) in strips from the top, is read as it
-  // is stored, without libtiff's packing into RGBA words.
-  std::uint16_t bits = 0, samples = 0, planar = 0, photometric = 0, orientation = ORIENTATION_TOPLEFT;
-  TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
-  TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
-  TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
-  TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &orientation);
-  TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric);
-  std::uint32_t rows_per_strip = 0;
-  if (!TIFFIsTiled(tif) && bits == 8 && (samples == 3 || samples == 4) &&
-      planar == PLANARCONFIG_CONTIG && photometric == PHOTOMETRIC_RGB &&
-      orientation == ORIENTATION_TOPLEFT &&
-      TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rows_per_strip) && rows_per_strip > 0 &&
-      TIFFStripSize(tif) > 0 && TIFFStripSize(tif) <= largest_allocation) {
-    std::vector<std::uint8_t> strip(static_cast<std::size_t>(TIFFStripSize(tif)));
-    const std::size_t row_bytes = static_cast<std::size_t>(width) * samples;
-    for (std::uint32_t top = 0; top < height; top += rows_per_strip) {
-      if (job.stop()) return;
-      const tmsize_t got = TIFFReadEncodedStrip(tif, TIFFComputeStrip(tif, top, 0), strip.data(),
-                                                static_cast<tmsize_t>(strip.size()));
-      if (got < 0) break;
-      const std::uint32_t rows = std::min<std::uint32_t>(
-          std::min(rows_per_strip, height - top), static_cast<std::uint32_t>(got / row_bytes));
-      for (std::uint32_t y = 0; y < rows; ++y) scaler.add_row(strip.data() + y * row_bytes, samples);
-      if (rows < std::min(rows_per_strip, height - top)) break;
-    }
-    if (scaler.rows_added() == 0) {
-      job.damaged(stream.error.empty() ? "unreadable image data" : stream.error);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &l.bits);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &l.samples);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &l.planar);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &l.orientation);
+  TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &l.photometric);
+  l.tiled = TIFFIsTiled(tif);
+  if (l.tiled) {
+    if (!TIFFGetField(tif, TIFFTAG_TILEWIDTH, &l.tile_width) ||
+        !TIFFGetField(tif, TIFFTAG_TILELENGTH, &l.tile_length) || l.tile_width == 0 ||
+        l.tile_length == 0) {
+      job.damaged("no tile size");
       return;
     }
-    job.finish(scaler);
-    return;
-  }
-  std::uint32_t tile_width = 0, tile_length = 0;
-  if (TIFFIsTiled(tif) && TIFFGetField(tif, TIFFTAG_TILEWIDTH, &tile_width) &&
-      TIFFGetField(tif, TIFFTAG_TILELENGTH, &tile_length) && tile_width > 0 && tile_length > 0) {
-    // A row of tiles at a time; libtiff gives each tile bottom row first.
-    if (static_cast<std::uint64_t>(tile_width) * tile_length > (16u << 20) ||
-        static_cast<std::uint64_t>(width) * tile_length > (64u << 20)) {
+    if (std::uint64_t{l.tile_width} * l.tile_length > tile_pixel_cap ||
+        std::uint64_t{l.width} * std::min(l.tile_length, l.height) > band_pixel_cap) {
       job.damaged("tiles too large");
       return;
     }
-    std::vector<std::uint32_t> tile(static_cast<std::size_t>(tile_width) * tile_length);
-    std::vector<std::uint32_t> band(static_cast<std::size_t>(width) * tile_length);
-    for (std::uint32_t top = 0; top < height && !failed && !job.out.cancelled; top += tile_length) {
-      const std::uint32_t rows = std::min(tile_length, height - top);
-      for (std::uint32_t left = 0; left < width && !job.stop(); left += tile_width) {
-        if (!TIFFReadRGBATileExt(tif, left, top, tile.data(), 0)) failed = true;
-        const std::uint32_t cols = std::min(tile_width, width - left);
-        for (std::uint32_t y = 0; y < rows; ++y) {
-          const std::uint32_t* from =
-              tile.data() + static_cast<std::size_t>(tile_length - 1 - y) * tile_width;
-          std::copy(from, from + cols, band.data() + static_cast<std::size_t>(y) * width + left);
-        }
-      }
-      if (job.out.cancelled) break;
-      for (std::uint32_t y = 0; y < rows; ++y) {
-        add(band.data() + static_cast<std::size_t>(y) * width);
-      }
-    }
   } else {
-    TIFFRGBAImage image;
-    if (!TIFFRGBAImageBegin(&image, tif, 0, message)) {
-      job.damaged(message);
-      return;
-    }
-    image.req_orientation = ORIENTATION_TOPLEFT;
-    // A band as tall as a strip, so each is decoded once.
-    std::uint32_t band = 64;
-    if (TIFFGetField(tif, TIFFTAG_ROWSPERSTRIP, &rows_per_strip) && rows_per_strip > 0) {
-      band = rows_per_strip;
-    }
-    band = std::clamp<std::uint32_t>(band, 1, std::max<std::uint32_t>(1, (16u << 20) / (width * 4)));
-    std::vector<std::uint32_t> raster(static_cast<std::size_t>(width) * band);
-    for (std::uint32_t top = 0; top < height && !failed; top += band) {
-      if (job.stop()) break;
-      const std::uint32_t rows = std::min(band, height - top);
-      image.row_offset = static_cast<int>(top);
-      image.col_offset = 0;
-      if (!TIFFRGBAImageGet(&image, raster.data(), width, rows)) failed = true;
-      for (std::uint32_t y = 0; y < rows; ++y) add(raster.data() + static_cast<std::size_t>(y) * width);
-    }
-    TIFFRGBAImageEnd(&image);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &l.rows_per_strip);
+  }
+  auto [tw, th] = thumbnail_size(static_cast<int>(l.width), static_cast<int>(l.height));
+  BoxScaler scaler(l.width, l.height, tw, th);
+  Reader reader(job, tif, l, stream);
+  if (!l.plain()) {
+    reader.rgba_bands(scaler);
+  } else if (l.tiled) {
+    reader.plain_tiles(scaler);
+  } else {
+    reader.plain_strips(scaler);
   }
   if (job.out.cancelled) return;
-  if (failed && scaler.rows_added() == 0) {
+  if (scaler.rows_added() == 0) {
     job.damaged(stream.error.empty() ? "unreadable image data" : stream.error);
     return;
   }
   job.finish(scaler);
+  orient(job.out, l.orientation);
 }
 
 }  // namespace velmora::preview

@@ -13,7 +13,7 @@
 
 namespace velmora::preview {
 
-// Bytes at offsets: a file read with pread, or memory.
+// Bytes at offsets: a file read by offset, or memory.
 class Source {
  public:
   virtual ~Source() = default;
@@ -33,15 +33,27 @@ struct Decode {
 
   // Checked before every row or strip; true once the job is cancelled.
   bool stop();
+  // The same without the test hook, for checks between rows.
+  bool cancel_requested() const;
   // Sets the image's size and says whether it may be decoded: on a
   // streaming path up to streaming_side_cap per side, otherwise up to
-  // whole_image_pixel_cap pixels. Sets the error when not.
+  // whole_image_pixel_cap pixels, and in a file of at most max_file_bytes.
+  // Sets the error when not. Called once the header is read, before the
+  // rest of the file is.
   bool admit(std::int64_t width, std::int64_t height, bool whole_image);
   // "Damaged PNG: " + why.
   void damaged(const std::string& why);
+  // "Too large to preview (W × H)", of the size admit() was given.
+  void too_large();
+  void out_of_memory();
   // Makes the thumbnail from a scaler that received every row.
   void finish(BoxScaler& scaler);
 };
+
+// Shows a thumbnail made in stored order the way TIFF orientation
+// `orientation` (1 to 8) asks; 5 to 8 swap its width and height, and the
+// image's.
+void orient(Thumbnail& thumbnail, int orientation);
 
 void decode_jpeg(Decode& job);
 void decode_png(Decode& job);

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "platform/system.h"
 #include "preview/decoders.h"
@@ -71,7 +73,22 @@ bool plausible_tga(const std::uint8_t* h, std::size_t size) {
   return known_type && known_depth && map_fits && width > 0 && height > 0 && (h[17] & 0xc0) == 0;
 }
 
+Thumbnail decode_unguarded(const Source& source, const std::atomic<bool>* cancelled);
+
+// A failed allocation anywhere, such as a copy of the file, gets a reason
+// of its own, never a picture.
 Thumbnail decode(const Source& source, const std::atomic<bool>* cancelled) {
+  try {
+    return decode_unguarded(source, cancelled);
+  } catch (const std::bad_alloc&) {
+  }
+  Thumbnail out;
+  out.file_size = source.size();
+  out.error = out_of_memory_text;
+  return out;
+}
+
+Thumbnail decode_unguarded(const Source& source, const std::atomic<bool>* cancelled) {
   Thumbnail out;
   out.file_size = source.size();
   std::uint8_t head[32] = {};
@@ -228,6 +245,10 @@ bool Decode::stop() {
   return false;
 }
 
+bool Decode::cancel_requested() const {
+  return cancelled != nullptr && cancelled->load(std::memory_order_relaxed);
+}
+
 bool Decode::admit(std::int64_t width, std::int64_t height, bool whole_image) {
   out.image_width = static_cast<int>(std::clamp<std::int64_t>(width, 0, INT32_MAX));
   out.image_height = static_cast<int>(std::clamp<std::int64_t>(height, 0, INT32_MAX));
@@ -240,12 +261,22 @@ bool Decode::admit(std::int64_t width, std::int64_t height, bool whole_image) {
                         whole_image_pixel_cap
                   : width > streaming_side_cap || height > streaming_side_cap;
   if (too_large) {
-    out.error = "Too large to preview (" + std::to_string(width) + " \u00d7 " +
-                std::to_string(height) + ")";
+    this->too_large();
+    return false;
+  }
+  if (source.size() > max_file_bytes) {
+    out.error = "Too large to preview (a file of " + file_size_text(source.size()) + ")";
     return false;
   }
   return true;
 }
+
+void Decode::too_large() {
+  out.error = "Too large to preview (" + std::to_string(out.image_width) + " \u00d7 " +
+              std::to_string(out.image_height) + ")";
+}
+
+void Decode::out_of_memory() { out.error = out_of_memory_text; }
 
 void Decode::damaged(const std::string& why) {
   out.error = "Damaged " + std::string(format_name(out.format)) + ": " + why;

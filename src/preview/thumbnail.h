@@ -2,10 +2,11 @@
 // in, and out comes either a picture that fits 256 x 256 pixels or a short
 // reason why there is none. Knows nothing of Tk.
 //
-// Decoding is done by well-kept libraries: TurboJPEG, libpng, libtiff and
+// Decoding is done by well-kept libraries: libjpeg-turbo, libpng, libtiff and
 // stb_image. Files are read by offset, never mapped, so a file that shrinks
 // underneath is merely damaged. Work that must hold a whole image stops at
-// whole_image_pixel_cap; streaming paths at streaming_side_cap per side.
+// whole_image_pixel_cap; streaming paths at streaming_side_cap per side;
+// files larger than max_file_bytes are refused once their header is read.
 #ifndef VELMORA_PREVIEW_THUMBNAIL_H_
 #define VELMORA_PREVIEW_THUMBNAIL_H_
 
@@ -25,6 +26,9 @@ namespace velmora::preview {
 inline constexpr int thumbnail_side = 256;
 inline constexpr std::uint64_t whole_image_pixel_cap = 50'000'000;
 inline constexpr int streaming_side_cap = 30'000;
+// Far above any texture; no decoder reads a larger file.
+inline constexpr std::uint64_t max_file_bytes = 512ull << 20;
+inline constexpr std::string_view out_of_memory_text = "Not enough memory to preview";
 
 enum class Format { unknown, jpeg, png, tiff, tga, psd, gif, cpt };
 

@@ -249,10 +249,10 @@ ShaderResult create_shader(std::string_view shader, const std::vector<std::strin
   // The new name survives a power cut only once the folder is on the disk.
   // The preset itself is complete, so it stays.
   if (int sync_err = sync_folder(folder)) {
-    result.error =
-        "The shader was saved as " + quoted_display_text(result.path) +
-        ", but the disk did not confirm that it is stored safely: " +
-        platform::error_text(sync_err) + ".";
+    result.warning = "The shader was saved as " + quoted_display_text(result.path) +
+                     ", but the folder " + quoted_display_text(folder) +
+                     " could not be flushed to the disk, so the preset may not survive a power "
+                     "cut: " + platform::error_text(sync_err) + ".";
   }
   return result;
 }

@@ -72,10 +72,12 @@ std::string check_shader_name(std::string_view shader_name);
 
 // The outcome of create_shader. On success `path` is the preset written and
 // `error` is empty; on failure `error` says, for the user, what went wrong and
-// nothing new is left in the output folder.
+// nothing new is left in the output folder. A success may carry a `warning`
+// for the user: the preset is written, but something about it is not sure.
 struct ShaderResult {
   std::string path;
   std::string error;
+  std::string warning;
   bool ok() const { return error.empty(); }
 };
 
@@ -91,8 +93,8 @@ struct ShaderResult {
 // refused: it would break the preset's lines.
 //
 // When the folder could not be flushed after publishing, the preset stays
-// where it is: `path` names it and `error` says that it may not be stored
-// durably.
+// where it is and counts as written: `path` names it and `warning` names
+// the folder and says that the preset may not be stored durably.
 ShaderResult create_shader(std::string_view shader, const std::vector<std::string>& texture_files,
                            std::string_view texture_path, std::time_t when);
 ShaderResult create_shader(std::string_view shader, const std::vector<std::string>& texture_files,

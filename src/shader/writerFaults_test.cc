@@ -216,17 +216,22 @@ TEST_F(WriterFaults, FailedFlushesAreReported) {
   EXPECT_NE(file.error.find("Input/output error"), std::string::npos) << file.error;
   expect_nothing_changed();
 
-  // The folder, after publishing: the complete preset stays, and the user
-  // learns that it may not be on the disk yet.
+  // The folder, after publishing: the complete preset stays and counts as
+  // written, and a warning that names the folder says it may not be on the
+  // disk yet.
   set_sync_fault_for_testing([](const std::string& path) { return path == fault_folder ? EIO : 0; });
   ShaderResult folder = create_shader("Oak", eleven, "/Tex", 1614834367);
   set_sync_fault_for_testing(nullptr);
-  EXPECT_FALSE(folder.ok());
+  EXPECT_TRUE(folder.ok()) << folder.error;
   ASSERT_FALSE(folder.path.empty());
-  EXPECT_NE(folder.error.find(folder.path), std::string::npos) << folder.error;
-  EXPECT_NE(folder.error.find("Input/output error"), std::string::npos) << folder.error;
+  EXPECT_NE(folder.warning.find(folder.path), std::string::npos) << folder.warning;
+  EXPECT_NE(folder.warning.find(fault_folder.substr(0, fault_folder.size() - 1)),
+            std::string::npos)
+      << folder.warning;
+  EXPECT_NE(folder.warning.find("Input/output error"), std::string::npos) << folder.warning;
   ShaderResult control = create_shader("Oak", eleven, "/Tex", 1614834367);
   ASSERT_TRUE(control.ok()) << control.error;
+  EXPECT_EQ(control.warning, "");
   EXPECT_EQ(read_file(folder.path), read_file(control.path));
   EXPECT_EQ(list_dir(home_.output()).size(), before_.size() + 2);
 }

@@ -1,0 +1,172 @@
+// Files made to cost memory, time or a false picture: each is read in a
+// child process whose peak memory and CPU time are bounded, and must end in
+// the right picture or a message, never in a caption over nothing. The small
+// crafted files live in the fuzz corpus (tools/make-hostile-images made
+// them); the sparse multi-gigabyte ones are made here.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
+#include "preview/thumbnail.h"
+#include "testsupport/childProcess.h"
+#include "testsupport/testSupport.h"
+
+namespace velmora::preview {
+namespace {
+
+using testing::in_child;
+using testing::TempDir;
+
+// Well above what a cheap read holds (a 7000 x 7000 progressive grey image
+// keeps 98 MB of coefficients), well below what the faults took.
+constexpr long peak_limit_mb = 200;
+constexpr rlim_t cpu_limit_s = 6;
+
+std::string corpus(const std::string& name) { return std::string(VELMORA_CORPUS) + "/" + name; }
+
+long peak_rss_kb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+  }
+  return -1;
+}
+
+struct Outcome {
+  std::string caption;
+  bool ok = false;
+  long peak_mb = 0;
+  bool died = false;
+};
+
+// Reads `path` in a child limited to cpu_limit_s of CPU (and, as a hang
+// guard, 30 s in all); the peak is measured from the moment before reading.
+Outcome read_bounded(const std::string& path) {
+  int status = 0;
+  std::string out = in_child(
+      [&path] {
+        rlimit cpu{cpu_limit_s, cpu_limit_s};
+        ::setrlimit(RLIMIT_CPU, &cpu);
+        ::alarm(30);
+        if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+          std::fputs("5", f);  // resets the peak to what is resident now
+          std::fclose(f);
+        }
+        const long before = peak_rss_kb();
+        Thumbnail t = thumbnail_of_file(path, nullptr);
+        const long rise = (peak_rss_kb() - before) / 1024;
+        const bool picture = t.ok() && !t.rgb.empty() &&
+                             t.rgb.size() == static_cast<std::size_t>(t.width) * t.height * 3;
+        return std::to_string(rise) + (picture ? " ok " : " no ") + caption(t);
+      },
+      &status);
+  Outcome o;
+  o.died = !WIFEXITED(status) || out.empty();
+  if (o.died) return o;
+  std::size_t space = out.find(' ');
+  o.peak_mb = std::atol(out.substr(0, space).c_str());
+  o.ok = out.compare(space + 1, 2, "ok") == 0;
+  o.caption = out.substr(space + 4);
+  return o;
+}
+
+// A file of `size` bytes that starts with `head` and is a hole after it.
+void sparse_file(const std::string& path, const std::string& head, off_t size) {
+  testing::write_file(path, head);
+  ASSERT_EQ(::truncate(path.c_str(), size), 0) << std::strerror(errno);
+}
+
+std::string be16(int v) { return {static_cast<char>(v >> 8), static_cast<char>(v)}; }
+std::string le16(int v) { return {static_cast<char>(v), static_cast<char>(v >> 8)}; }
+
+TEST(HostileFiles, EndInAMessageWithinBoundedMemoryAndTime) {
+  TempDir dir;
+  // Headers of 64 x 48 images at the start of 2.2 GB of nothing.
+  const off_t huge = 2'300'000'000;
+  // Baseline: libjpeg brings the usual Huffman tables itself.
+  const std::string jpeg_head = std::string("\xff\xd8\xff\xdb", 4) + be16(67) + '\0' +
+                                std::string(64, '\x01') + std::string("\xff\xc0", 2) + be16(17) +
+                                "\x08" + be16(48) + be16(64) + "\x03" +
+                                std::string("\x01\x11\0\x02\x11\0\x03\x11\0", 9) +
+                                std::string("\xff\xda", 2) + be16(12) +
+                                std::string("\x03\x01\0\x02\0\x03\0\0\x3f\0", 10);
+  const std::string png_head =
+      std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x40\0\0\0\x30\x08\x06\0\0\0", 29) +
+      std::string("\xa1\x4b\x7c\x1f", 4);  // the IHDR's CRC
+  std::string tga_head(18, '\0');
+  tga_head[2] = 2, tga_head[12] = 64, tga_head[14] = 48, tga_head[16] = 24;
+  const std::string psd_head = std::string("8BPS\0\x01", 6) + std::string(6, '\0') +
+                               std::string("\0\x03\0\0\0\x30\0\0\0\x40\0\x08\0\x03", 14);
+  const std::string gif_head = "GIF89a" + le16(64) + le16(48) + std::string(3, '\0');
+  const std::string tiff_head = std::string("II*\0\x08\0\0\0", 8);  // no IFD behind it
+  const struct {
+    const char* name;
+    std::string head;
+  } sparse[] = {{"sparse.jpg", jpeg_head}, {"sparse.png", png_head}, {"sparse.tga", tga_head},
+                {"sparse.psd", psd_head},  {"sparse.gif", gif_head}, {"sparse.tif", tiff_head}};
+  for (const auto& s : sparse) sparse_file(dir / s.name, s.head, huge);
+
+  const struct {
+    std::string path;
+    const char* says;  // the start of the caption
+  } cases[] = {
+      {corpus("fill-byte-progressive.jpg"), "Too large to preview (12000 \u00d7 12000)"},
+      {corpus("fill-byte-progressive-colour.jpg"), "Too large to preview (30000 \u00d7 30000)"},
+      {corpus("multi-scan-baseline.jpg"), "Too large to preview (9000 \u00d7 9000)"},
+      {corpus("scan-bomb.jpg"), "Damaged JPEG: more than 100 scans"},
+      {corpus("strips-past-end.tif"), "Damaged TIFF: "},
+      {dir / "sparse.jpg", "Too large to preview (a file of 2.1 GB)"},
+      {dir / "sparse.png", "Damaged PNG: "},
+      {dir / "sparse.tga", "Too large to preview (a file of 2.1 GB)"},
+      {dir / "sparse.psd", "Too large to preview (a file of 2.1 GB)"},
+      {dir / "sparse.gif", "Too large to preview (a file of 2.1 GB)"},
+      {dir / "sparse.tif", "Damaged TIFF: "},
+  };
+  for (const auto& c : cases) {
+    Outcome o = read_bounded(c.path);
+    ASSERT_FALSE(o.died) << c.path << " ran out of time";
+    EXPECT_FALSE(o.ok) << c.path;
+    EXPECT_EQ(o.caption.rfind(c.says, 0), 0u) << c.path << ": " << o.caption;
+    EXPECT_LT(o.peak_mb, peak_limit_mb) << c.path;
+  }
+}
+
+TEST(HostileFiles, ATileBandIsAsTallAsWhatIsLeftOfTheImage) {
+  // 30000 x 10 grey in 2048 x 2048 tiles, all fifteen of them one hole of
+  // 4 MB: a band as tall as a tile took 245 MB.
+  TempDir dir;
+  const std::uint32_t tiles = 15, tile_bytes = 2048 * 2048, data_at = 4096;
+  std::string t("II*\0\x08\0\0\0", 8);
+  auto entry = [](std::uint16_t tag, std::uint16_t type, std::uint32_t count, std::uint32_t v) {
+    std::string e(12, '\0');
+    std::memcpy(&e[0], &tag, 2), std::memcpy(&e[2], &type, 2), std::memcpy(&e[4], &count, 4);
+    std::memcpy(&e[8], &v, 4);
+    return e;
+  };
+  const std::uint32_t arrays = 8 + 2 + 10 * 12 + 4;
+  t += le16(10);
+  t += entry(256, 4, 1, 30000) + entry(257, 4, 1, 10) + entry(258, 3, 1, 8) +
+       entry(259, 3, 1, 1) + entry(262, 3, 1, 1) + entry(277, 3, 1, 1) + entry(322, 3, 1, 2048) +
+       entry(323, 3, 1, 2048) + entry(324, 4, tiles, arrays) +
+       entry(325, 4, tiles, arrays + 4 * tiles);
+  t += std::string(4, '\0');
+  for (std::uint32_t v : {data_at, tile_bytes}) {
+    for (std::uint32_t i = 0; i < tiles; ++i) t.append(reinterpret_cast<const char*>(&v), 4);
+  }
+  const std::string path = dir / "wide.tif";
+  sparse_file(path, t, data_at + tile_bytes);
+  Outcome o = read_bounded(path);
+  ASSERT_FALSE(o.died);
+  EXPECT_TRUE(o.ok) << o.caption;
+  EXPECT_EQ(o.caption.rfind("30000 \u00d7 10 \u00b7 TIFF", 0), 0u) << o.caption;
+  EXPECT_LT(o.peak_mb, 64);
+}
+
+}  // namespace
+}  // namespace velmora::preview
