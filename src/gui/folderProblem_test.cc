@@ -11,6 +11,7 @@
 #include <string>
 
 #include "gui/folderListing.h"
+#include "testsupport/childProcess.h"
 #include "testsupport/testSupport.h"
 
 namespace velmora::gui {
@@ -19,28 +20,19 @@ namespace {
 // folder_problem(path) as user "nobody" when run as root, in a child so
 // that this process keeps its rights; "?" if that cannot be arranged.
 std::string problem_as_ordinary_user(const std::string& path) {
-  int fds[2];
-  if (::pipe(fds) != 0) return "?";
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(fds[0]);
-    if (::geteuid() == 0) {
-      const passwd* nobody = ::getpwnam("nobody");
-      if (nobody == nullptr || ::setgroups(0, nullptr) != 0 || ::setgid(nobody->pw_gid) != 0 ||
-          ::setuid(nobody->pw_uid) != 0) {
-        ::_exit(1);
-      }
-    }
-    const std::string answer = folder_problem(path);
-    ::_exit(::write(fds[1], answer.data(), answer.size()) == ssize_t(answer.size()) ? 0 : 1);
-  }
-  ::close(fds[1]);
-  std::string answer;
-  char buffer[64];
-  for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) answer.append(buffer, n);
-  ::close(fds[0]);
   int status = 0;
-  ::waitpid(child, &status, 0);
+  std::string answer = testing::in_child(
+      [&path]() -> std::string {
+        if (::geteuid() == 0) {
+          const passwd* nobody = ::getpwnam("nobody");
+          if (nobody == nullptr || ::setgroups(0, nullptr) != 0 || ::setgid(nobody->pw_gid) != 0 ||
+              ::setuid(nobody->pw_uid) != 0) {
+            ::_exit(1);
+          }
+        }
+        return folder_problem(path);
+      },
+      &status);
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? answer : "?";
 }
 

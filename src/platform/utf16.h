@@ -11,6 +11,10 @@
 
 namespace velmora::platform {
 
+// Appends code point `c` (any value up to U+10FFFF, surrogates too) to
+// `out` as UTF-8.
+void append_utf8(std::string& out, char32_t c);
+
 // UTF-16 code units to generalized UTF-8. Never fails.
 std::string utf8_of_utf16(std::u16string_view units);
 
