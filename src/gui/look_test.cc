@@ -60,6 +60,9 @@ TEST_F(Look, EveryFocusableElementShowsARingThatStandsOut) {
 }
 
 TEST_F(Look, TheChoosersFolderNamesAreReadable) {
+  if (w().call({"tk", "windowingsystem"}).str() == "win32") {
+    GTEST_SKIP() << "Windows' folder chooser is the system's own dialog, not Tk widgets";
+  }
   for (const char* name : {"bark", "moss", "stone"}) {
     std::filesystem::create_directory(images_ / name);
   }
@@ -97,6 +100,9 @@ TEST_F(Look, TheChoosersFolderNamesAreReadable) {
 }
 
 TEST_F(Look, AFolderSelectedInTheChoosersListAndOkIsChosen) {
+  if (w().call({"tk", "windowingsystem"}).str() == "win32") {
+    GTEST_SKIP() << "Windows' folder chooser is the system's own dialog, not Tk widgets";
+  }
   for (const char* name : {"bark", "moss"}) {
     std::filesystem::create_directory(images_ / name);
   }

@@ -73,6 +73,11 @@ void set_look(TkWindow& window) {
       {"*Checkbutton.highlightColor", focus_ring_buttons},
       {"*Entry.highlightColor", focus_ring_fields},
       {"*Listbox.highlightColor", focus_ring_fields},
+      // Tk's own default under X11; under Windows it is 0, with no ring.
+      {"*Button.highlightThickness", "1"},
+      {"*Checkbutton.highlightThickness", "1"},
+      {"*Entry.highlightThickness", "1"},
+      {"*Listbox.highlightThickness", "1"},
       // Tk's own folder chooser takes the input colours, dark on light, for
       // everything in it; its list of folders has a white field of its own.
       {"*TkChooseDir*Background", t.input_background},
