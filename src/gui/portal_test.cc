@@ -47,6 +47,9 @@ class Bus {
     if (pid_ == 0) {
       ::close(fds[0]);
       ::freopen("/dev/null", "w", stderr);  // its complaints about fd limits
+      // Should the test crash, the orphaned bus must not hold the test's
+      // output open, or whoever reads it waits forever.
+      ::freopen("/dev/null", "w", stdout);
       const std::string fd = "--print-address=" + std::to_string(fds[1]);
       const std::string file = "--config-file=" + config;
       ::execlp("dbus-daemon", "dbus-daemon", file.c_str(), "--nofork", fd.c_str(), nullptr);
