@@ -47,6 +47,9 @@ class Bus {
     if (pid_ == 0) {
       ::close(fds[0]);
       ::freopen("/dev/null", "w", stderr);  // its complaints about fd limits
+      // Should the test crash, the orphaned bus must not hold the test's
+      // output open, or whoever reads it waits forever.
+      ::freopen("/dev/null", "w", stdout);
       const std::string fd = "--print-address=" + std::to_string(fds[1]);
       const std::string file = "--config-file=" + config;
       ::execlp("dbus-daemon", "dbus-daemon", file.c_str(), "--nofork", fd.c_str(), nullptr);
@@ -77,8 +80,8 @@ class Bus {
 class FakePortal {
  public:
   FakePortal(const std::string& address, std::string uri, std::chrono::milliseconds delay,
-             bool answers = true)
-      : uri_(std::move(uri)), delay_(delay), answers_(answers) {
+             bool answers = true, bool number_keys = false)
+      : uri_(std::move(uri)), delay_(delay), answers_(answers), number_keys_(number_keys) {
     c_ = dbus_connection_open_private(address.c_str(), nullptr);
     if (c_ == nullptr || !dbus_bus_register(c_, nullptr)) return;
     dbus_bus_request_name(c_, "org.freedesktop.portal.Desktop", DBUS_NAME_FLAG_DO_NOT_QUEUE,
@@ -176,13 +179,18 @@ class FakePortal {
     DBusMessageIter it, dict, entry, variant, uris;
     dbus_uint32_t code = uri_.empty() ? 1 : 0;
     const char* key = "uris";
+    const dbus_uint32_t number_key = 7;
     const char* uri = uri_.c_str();
     dbus_message_iter_init_append(signal, &it);
     dbus_message_iter_append_basic(&it, DBUS_TYPE_UINT32, &code);
-    dbus_message_iter_open_container(&it, DBUS_TYPE_ARRAY, "{sv}", &dict);
+    dbus_message_iter_open_container(&it, DBUS_TYPE_ARRAY, number_keys_ ? "{uv}" : "{sv}", &dict);
     if (!uri_.empty()) {
       dbus_message_iter_open_container(&dict, DBUS_TYPE_DICT_ENTRY, nullptr, &entry);
-      dbus_message_iter_append_basic(&entry, DBUS_TYPE_STRING, &key);
+      if (number_keys_) {
+        dbus_message_iter_append_basic(&entry, DBUS_TYPE_UINT32, &number_key);
+      } else {
+        dbus_message_iter_append_basic(&entry, DBUS_TYPE_STRING, &key);
+      }
       dbus_message_iter_open_container(&entry, DBUS_TYPE_VARIANT, "as", &variant);
       dbus_message_iter_open_container(&variant, DBUS_TYPE_ARRAY, "s", &uris);
       dbus_message_iter_append_basic(&uris, DBUS_TYPE_STRING, &uri);
@@ -200,6 +208,7 @@ class FakePortal {
   std::string uri_;
   std::chrono::milliseconds delay_;
   bool answers_;
+  bool number_keys_;
   std::atomic<bool> stop_{false};
   std::thread thread_;
   std::mutex mutex_;
@@ -272,6 +281,26 @@ TEST_F(Portal, CancellingThePortalChangesNothing) {
   portal_ = std::make_unique<FakePortal>(bus_->address(), "", 100ms);
   EXPECT_FALSE(tk_chooser_opened());
   EXPECT_EQ(portal_->asked().calls, 1);
+  EXPECT_EQ(w().get_var(folder_var), images_.path());
+  EXPECT_EQ(shown(key_inbox), std::vector<std::string>{"a.png"});
+}
+
+// Results whose keys are numbers, not names, are no answer.
+TEST_F(Portal, AResponseOfTheWrongShapeChangesNothing) {
+  set_folder(folder_with({"a.png"}));
+  const std::string other = images_ / "other";
+  std::filesystem::create_directory(other);
+  portal_ = std::make_unique<FakePortal>(bus_->address(), "file://" + other, 0ms,
+                                         /*answers=*/true, /*number_keys=*/true);
+  invoke(key_browse);
+  ASSERT_TRUE(pump_until([&] { return portal_->asked().calls == 1; }, 5s));
+  // Browse asks again only once the first request has its answer.
+  EXPECT_TRUE(pump_until(
+      [&] {
+        if (portal_->asked().calls < 2) invoke(key_browse);
+        return portal_->asked().calls == 2;
+      },
+      5s));
   EXPECT_EQ(w().get_var(folder_var), images_.path());
   EXPECT_EQ(shown(key_inbox), std::vector<std::string>{"a.png"});
 }

@@ -140,6 +140,8 @@ std::string executable_file() {
     if (n == 0) return "";
     if (n < buf.size()) {
       std::string out = utf8_path(buf.data(), n);
+      // "\\?\UNC\srv\x" is "//srv/x", not "UNC/srv/x".
+      if (out.starts_with("//?/UNC/")) out = "//" + out.substr(8);
       if (out.starts_with("//?/")) out = out.substr(4);
       return out;
     }

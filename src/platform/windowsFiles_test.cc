@@ -174,6 +174,21 @@ TEST(WindowsFiles, TypedFolderTextsBecomeTksAbsoluteForm) {
   EXPECT_EQ(absolute_folder_text("~/x"), home_folder() + "/x");
 }
 
+// Windows opens "tex " as "tex"; the folder listed and the images read in
+// it must be the same folder.
+TEST(WindowsFiles, AFolderTextEndingInASpaceNamesTheFolderItLists) {
+  TempDir dir;
+  ASSERT_TRUE(::CreateDirectoryW(wide(dir / "tex").c_str(), nullptr));
+  make_file(wide(dir / "tex/bark.png"));
+  for (const char* end : {" ", ".", " . "}) {
+    const std::string folder = absolute_folder_text(dir / "tex" + end);
+    ASSERT_EQ(entries_of(folder), (std::vector<std::pair<std::string, bool>>{{"bark.png", true}}))
+        << folder;
+    ReadFile file;
+    EXPECT_EQ(file.open(folder + "/bark.png"), 0) << folder;
+  }
+}
+
 TEST(WindowsFiles, TheProgramKnowsItsOwnFileAndTheDocumentsFolder) {
   const std::string self = executable_file();
   EXPECT_TRUE(self.ends_with("/platform_test.exe")) << self;

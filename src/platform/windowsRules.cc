@@ -61,8 +61,23 @@ std::string windows_name_problem(std::string_view name) {
   return "";
 }
 
-std::string windows_folder_text(std::string_view typed, std::string_view home,
-                                std::string_view cwd) {
+namespace {
+
+// What Windows does to the end of a path it is given: a last segment loses
+// its trailing dots and spaces. The folder then listed is that trimmed one,
+// while an image path formed from the untrimmed text would name another.
+std::string trimmed_as_windows_opens(std::string path) {
+  if (path.starts_with("//?/")) return path;  // taken literally by Windows
+  const std::size_t slash = path.rfind('/');
+  const std::size_t floor = slash == std::string::npos ? 0 : slash + 1;
+  const std::string_view last = std::string_view(path).substr(floor);
+  if (last == "." || last == "..") return path;
+  const std::size_t keep = path.find_last_not_of(" .");
+  path.resize(keep == std::string::npos || keep < floor ? floor : keep + 1);
+  return path;
+}
+
+std::string absolute_text(std::string_view typed, std::string_view home, std::string_view cwd) {
   std::string text(typed);
   for (char& c : text) {
     if (c == '\\') c = '/';
@@ -88,6 +103,13 @@ std::string windows_folder_text(std::string_view typed, std::string_view home,
   if (cwd.empty()) return text;
   if (text.front() == '/') return std::string(root_of(cwd)) + text;
   return joined(cwd, text);
+}
+
+}  // namespace
+
+std::string windows_folder_text(std::string_view typed, std::string_view home,
+                                std::string_view cwd) {
+  return trimmed_as_windows_opens(absolute_text(typed, home, cwd));
 }
 
 std::u16string windows_long_path(std::u16string_view path) {

@@ -51,6 +51,37 @@ TEST(WindowsRules, FolderTextsBecomeAbsoluteInTksForm) {
   }
 }
 
+// Windows opens "C:/Tex " as "C:/Tex", but "C:/Tex /bark.jpg" names a
+// file in a folder "Tex " that is not there: an image path must be formed
+// from the folder that was listed.
+TEST(WindowsRules, FolderTextsLoseWhatWindowsDropsFromTheirEnd) {
+  const std::string home = "C:/Users/Ann", cwd = "D:/Work";
+  struct Case {
+    const char* typed;
+    const char* want;
+  } cases[] = {
+      {"C:\\Textures ", "C:/Textures"},
+      {"C:/Textures.", "C:/Textures"},
+      {"C:/Textures. . ", "C:/Textures"},
+      {"C:/Old Oak", "C:/Old Oak"},
+      {"C:/Tex ture", "C:/Tex ture"},
+      {"C:/Tex /", "C:/Tex /"},  // a separator after it keeps the space
+      {"C:/Tex /sub", "C:/Tex /sub"},
+      {"C:/a/.", "C:/a/."},
+      {"C:/a/..", "C:/a/.."},
+      {"C:/a/...", "C:/a/"},
+      {"C: ", "C:/"},
+      {"bark ", "D:/Work/bark"},
+      {"~ ", "D:/Work/~"},
+      {"~/Tex.", "C:/Users/Ann/Tex"},
+      {"\\\\srv\\share\\x ", "//srv/share/x"},
+      {"\\\\?\\C:\\Tex ", "//?/C:/Tex "},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(windows_folder_text(c.typed, home, cwd), c.want) << c.typed;
+  }
+}
+
 TEST(WindowsRules, RootRelativeFolderOnAShareStaysOnTheShare) {
   EXPECT_EQ(windows_folder_text("\\x", "C:/Users/Ann", "//srv/tex/sub"), "//srv/tex/x");
   EXPECT_EQ(windows_folder_text("~", "C:/", "D:/"), "C:/");

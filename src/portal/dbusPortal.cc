@@ -135,6 +135,9 @@ std::string folder_of(DBusMessageIter* results) {
   for (; dbus_message_iter_get_arg_type(results) == DBUS_TYPE_DICT_ENTRY;
        dbus_message_iter_next(results)) {
     dbus_message_iter_recurse(results, &entry);
+    // Any peer on the bus can send a Response: a key that is no string
+    // would be read as a pointer.
+    if (dbus_message_iter_get_arg_type(&entry) != DBUS_TYPE_STRING) continue;
     const char* key = nullptr;
     dbus_message_iter_get_basic(&entry, &key);
     if (std::string_view(key) != "uris" || !dbus_message_iter_next(&entry)) continue;
