@@ -172,6 +172,10 @@ std::string check_shader_name(std::string_view shader_name) {
   if (std::string problem = platform::file_name_problem(shader_name); !problem.empty()) {
     return problem;
   }
+  if (!platform::name_fits_preset(shader_name)) {
+    return "The shader name " + quoted_display_text(shader_name) +
+           " is not valid Unicode and cannot be a file name here.";
+  }
   constexpr std::size_t room =
       max_file_name - stamp_length - max_suffix_length - preset_extension.size();
   if (shader_name.size() > room) {

@@ -179,6 +179,10 @@ TEST_F(ShaderWriter, ANameThatWasNotValidUtf16IsRefusedOnWindowsOnly) {
     EXPECT_NE(r.error.find("\"/F/a\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd.png\""), std::string::npos)
         << r.error;
     EXPECT_NE(r.error.find("not valid Unicode"), std::string::npos) << r.error;
+    // Nor may the shader's own name, pasted from elsewhere, hold one.
+    ShaderResult named = create_shader("Oak\xed\xa0\x80", {}, "/F", single_digits);
+    EXPECT_FALSE(named.ok());
+    EXPECT_NE(named.error.find("not valid Unicode"), std::string::npos) << named.error;
     EXPECT_TRUE(home_.presets().empty());
   } else {
     // Any bytes are a POSIX name, written as they are.
