@@ -23,6 +23,9 @@ struct FileIdentity {
 // The identity of the file at `path`, links followed; false if there is none.
 bool identity_of(const std::string& path, FileIdentity& identity);
 
+// The same for the entry itself: a link's own identity, not its target's.
+bool entry_identity_of(const std::string& path, FileIdentity& identity);
+
 class ReadFile {
  public:
   ReadFile() = default;

@@ -29,6 +29,13 @@ bool identity_of(const std::string& path, FileIdentity& identity) {
   return true;
 }
 
+bool entry_identity_of(const std::string& path, FileIdentity& identity) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0) return false;
+  identity = identity_from(st);
+  return true;
+}
+
 ReadFile::~ReadFile() {
   if (handle_ >= 0) ::close(static_cast<int>(handle_));
 }

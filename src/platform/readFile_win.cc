@@ -25,7 +25,7 @@ bool identity_from(HANDLE h, FileIdentity& id, bool& regular) {
   return true;
 }
 
-HANDLE open_shared(const std::string& path, DWORD access) {
+HANDLE open_shared(const std::string& path, DWORD access, DWORD flags = 0) {
   std::wstring wide;
   if (!native_path(path, wide)) {
     ::SetLastError(ERROR_INVALID_NAME);
@@ -33,13 +33,19 @@ HANDLE open_shared(const std::string& path, DWORD access) {
   }
   // BACKUP_SEMANTICS lets a folder be opened, to be told apart and refused.
   return ::CreateFileW(wide.c_str(), access, share_all, nullptr, OPEN_EXISTING,
-                       FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+                       FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr);
 }
 
 }  // namespace
 
 bool identity_of(const std::string& path, FileIdentity& identity) {
   Handle h(open_shared(path, 0));
+  bool regular = false;
+  return h.ok() && identity_from(h.get(), identity, regular);
+}
+
+bool entry_identity_of(const std::string& path, FileIdentity& identity) {
+  Handle h(open_shared(path, 0, FILE_FLAG_OPEN_REPARSE_POINT));
   bool regular = false;
   return h.ok() && identity_from(h.get(), identity, regular);
 }

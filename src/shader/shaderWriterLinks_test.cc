@@ -6,7 +6,7 @@
 #include <cerrno>
 
 #include "shader/shaderWriterFixture.h"
-#include "testsupport/childProcess.h"
+#include "platform/readFile.h"
 
 namespace velmora {
 namespace {
@@ -19,8 +19,8 @@ TEST_F(ShaderWriter, NeverTouchesAFileOfTheSameName) {
   ShaderResult first = create_shader("Oak", {"a.png"}, "/F", single_digits);
   ASSERT_TRUE(first.ok() && other.ok());
   const std::string first_text = read_file(first.path);
-  struct stat before;
-  ASSERT_EQ(::stat(first.path.c_str(), &before), 0);
+  platform::FileIdentity before;
+  ASSERT_TRUE(platform::identity_of(first.path, before));
 
   ShaderResult second = create_shader("Oak", {"b.png"}, "/F", single_digits);
   ShaderResult third = create_shader("Oak", {}, "/F", single_digits);
@@ -28,10 +28,10 @@ TEST_F(ShaderWriter, NeverTouchesAFileOfTheSameName) {
   EXPECT_EQ(second.path, home_.output() + "Oak-20210304-050607-2.cbr");
   EXPECT_EQ(third.path, home_.output() + "Oak-20210304-050607-3.cbr");
   EXPECT_EQ(read_file(first.path), first_text);
-  struct stat after;
-  ASSERT_EQ(::stat(first.path.c_str(), &after), 0);
-  EXPECT_EQ(after.st_ino, before.st_ino);
-  EXPECT_EQ(testing::mtime_of(after).tv_nsec, testing::mtime_of(before).tv_nsec);
+  platform::FileIdentity after;
+  ASSERT_TRUE(platform::identity_of(first.path, after));
+  EXPECT_EQ(after.inode, before.inode);
+  EXPECT_EQ(after.mtime_ns, before.mtime_ns);
   EXPECT_NE(read_file(second.path).find("/F/b.png"), std::string::npos);
   EXPECT_EQ(home_.presets().size(), 4u);  // nothing else, no temporary file
 }

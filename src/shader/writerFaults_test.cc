@@ -5,9 +5,6 @@
 #include <grp.h>
 #include <pwd.h>
 #include <signal.h>
-#ifdef __linux__
-#include <sys/mount.h>
-#endif
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -19,6 +16,7 @@
 #include <functional>
 #include <map>
 
+#include "shader/folderSnapshot.h"
 #include "shader/shaderWriter.h"
 #include "testsupport/childProcess.h"
 #include "testsupport/testSupport.h"
@@ -26,42 +24,14 @@
 namespace velmora {
 namespace {
 
+using testing::eleven;
 using testing::in_child;
 using testing::list_dir;
 using testing::read_file;
 using testing::ScratchHome;
+using testing::snapshot;
+using testing::Snapshot;
 using testing::write_file;
-
-struct Snapshot {
-  std::string content;  // bytes, or a link's target
-  ino_t inode;
-  timespec mtime;
-  bool operator==(const Snapshot& o) const {
-    return content == o.content && inode == o.inode && mtime.tv_sec == o.mtime.tv_sec &&
-           mtime.tv_nsec == o.mtime.tv_nsec;
-  }
-};
-
-std::map<std::string, Snapshot> snapshot(const std::string& dir) {
-  std::map<std::string, Snapshot> files;
-  for (const std::string& name : list_dir(dir)) {
-    std::string path = dir + "/" + name;
-    struct stat st;
-    if (::lstat(path.c_str(), &st) != 0) continue;
-    Snapshot s{"", st.st_ino, testing::mtime_of(st)};
-    if (S_ISLNK(st.st_mode)) {
-      char target[4096];
-      ssize_t n = ::readlink(path.c_str(), target, sizeof target);
-      s.content.assign(target, n > 0 ? n : 0);
-    } else if (S_ISREG(st.st_mode)) {
-      s.content = read_file(path);
-    }
-    files[name] = s;
-  }
-  return files;
-}
-
-const std::vector<std::string> eleven(11, "bark color.jpg");
 
 // Fails the Nth fragment written from now on with `fault_errno`.
 int fault_at = 0;
@@ -264,36 +234,6 @@ TEST_F(WriterFaults, KilledWhileWritingLeavesNoPartialPreset) {
       }
     }
   }
-}
-
-TEST(WriterDiskFull, ARealFullDiskIsReported) {
-#ifndef __linux__
-  GTEST_SKIP() << "mounting a tiny tmpfs is done the Linux way";
-#else
-  if (::geteuid() != 0) GTEST_SKIP() << "mounting a tiny tmpfs needs root";
-  ScratchHome home;
-  if (::mount("tmpfs", home.output().c_str(), "tmpfs", 0, "size=16k") != 0) {
-    GTEST_SKIP() << "mount is not allowed here: " << std::strerror(errno);
-  }
-  write_file(home.output() + "Old-20240101-120000.cbr", "an older preset\n");
-  // Fill the disk to the last byte.
-  {
-    std::FILE* f = std::fopen((home.output() + "filler").c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    std::setvbuf(f, nullptr, _IONBF, 0);
-    const std::string chunk(512, 'x');
-    while (std::fwrite(chunk.data(), 1, chunk.size(), f) == chunk.size()) {
-    }
-    std::fclose(f);
-  }
-  auto before = snapshot(home.output());
-  ShaderResult r = create_shader("Oak", eleven, "/Tex");
-  auto after = snapshot(home.output());
-  ::umount(home.output().c_str());
-  EXPECT_FALSE(r.ok());
-  EXPECT_NE(r.error.find("The disk is full"), std::string::npos) << r.error;
-  EXPECT_EQ(after, before);
-#endif
 }
 
 }  // namespace

@@ -1,9 +1,8 @@
-// POSIX-only test helpers: a child process for tests that change limits,
-// drop privileges or get killed, and file times as stat gives them.
+// POSIX-only test helper: a child process for tests that change limits,
+// drop privileges or get killed.
 #ifndef VELMORA_TESTSUPPORT_CHILDPROCESS_H_
 #define VELMORA_TESTSUPPORT_CHILDPROCESS_H_
 
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,15 +10,6 @@
 #include <string>
 
 namespace velmora::testing {
-
-// A file's modification time; macOS names the field differently.
-inline timespec mtime_of(const struct stat& st) {
-#ifdef __APPLE__
-  return st.st_mtimespec;
-#else
-  return st.st_mtim;
-#endif
-}
 
 // Runs `fn` in a child process and returns the text it returned ("" if it
 // died), so that a test can drop privileges, shrink limits or be killed
