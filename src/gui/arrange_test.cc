@@ -7,6 +7,7 @@
 
 #include "gui/guiTestFixture.h"
 #include "gui/selectedList.h"
+#include "gui/windowLook.h"
 #include "platform/folderReader.h"
 
 namespace velmora::gui {

@@ -4,6 +4,7 @@
 
 #include "gui/dropPaths.h"
 #include "gui/listBoxes.h"
+#include "gui/popups.h"
 #include "platform/system.h"
 #include "shader/displayText.h"
 #include "shader/folderPath.h"

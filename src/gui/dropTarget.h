@@ -6,11 +6,12 @@
 
 #include <string_view>
 
-#include "gui/ShaderGUI.h"
+#include "gui/loopState.h"
+#include "gui/tkWindow.h"
+#include "gui/windowConstants.h"
 
 namespace velmora::gui {
 
-inline constexpr std::string_view key_drop = "-DROP-";
 
 // Makes the folder field and both lists accept dropped files when tkdnd
 // can be loaded; a drop then raises key_drop. Returns whether it could.

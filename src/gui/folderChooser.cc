@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "gui/widgets.h"
 #include "platform/system.h"
 #include "portal/folderPortal.h"
 #include "shader/folderPath.h"
@@ -55,6 +56,18 @@ std::string parent_window(TkWindow& window) {
 }
 
 }  // namespace
+
+void build_folder_rows(TkWindow& window, int row) {
+  window.call({"label", ".folderlabel", "-text", "Select Folder"});
+  grid_cell(window, ".folderlabel", row, 0, "w");
+  window.call({"frame", ".folderrow"});
+  window.add_element(key_folder, ".folderrow.folder");
+  window.call({"entry", ".folderrow.folder", "-width", "62", "-textvariable", folder_var});
+  make_button(window, key_browse, ".folderrow.browse", "Browse");
+  window.call({"grid", ".folderrow.folder", ".folderrow.browse", "-sticky", "ew", "-padx", "3"});
+  window.call({"grid", "columnconfigure", ".folderrow", "0", "-weight", "1"});
+  grid_cell(window, ".folderrow", row + 1, 0, "ew");
+}
 
 void on_browse(TkWindow& window, LoopState& state) {
   if (window.call({"tk", "windowingsystem"}).str() != "x11") {

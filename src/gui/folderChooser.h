@@ -8,15 +8,19 @@
 #include <chrono>
 #include <string_view>
 
-#include "gui/ShaderGUI.h"
+#include "gui/loopState.h"
+#include "gui/tkWindow.h"
+#include "gui/windowConstants.h"
 
 namespace velmora::gui {
 
-// The portal answered; handled as its answer says.
-inline constexpr std::string_view key_portal_answered = "-PORTAL-ANSWERED-";
 // How long Browse waits for the portal to say it is not there, so that Tk's
 // chooser opens at once then.
 inline constexpr std::chrono::milliseconds portal_budget{50};
+
+// The rows "Select Folder" and the folder field with Browse, from grid row
+// `row` of the main window on.
+void build_folder_rows(TkWindow& window, int row);
 
 void on_browse(TkWindow& window, LoopState& state);
 void on_portal_answered(TkWindow& window, LoopState& state);

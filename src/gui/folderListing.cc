@@ -1,8 +1,6 @@
 #include "gui/folderListing.h"
 
-#include "gui/dropTarget.h"
 #include "gui/listBoxes.h"
-#include "gui/previewPane.h"
 #include "platform/system.h"
 #include "selection/listOrder.h"
 #include "shader/folderPath.h"
@@ -61,7 +59,6 @@ void show_listing(TkWindow& window, LoopState& state) {
   set_caption(window, inbox_caption_for(listing.problem));
   state.listing.reset();
   refill(window, state);
-  add_dropped_files(window, state);
 }
 
 }  // namespace
@@ -90,8 +87,32 @@ std::string listing_caption(std::size_t entries_read) {
          (entries_read == 1 ? " entry)" : " entries)");
 }
 
-void on_folder(TkWindow& window, LoopState& state, const Event& event) {
-  if (event.folder.empty()) return;
+void build_available_list(TkWindow& window, const std::string& parent) {
+  auto w = [&window](std::vector<Obj> words) { return window.call(words); };
+  const std::string head = parent + ".inhead";
+  const std::string list = parent + ".inbox";
+  const std::string scroll = parent + ".inscroll";
+  w({"frame", head});
+  window.add_element(key_inbox_caption, head + ".caption");
+  w({"label", head + ".caption", "-text", inbox_caption});
+  window.add_element(key_sort, head + ".sort");
+  w({"checkbutton", head + ".sort", "-text", "Sort by name", "-variable", sort_var, "-command",
+     window.event_command(key_sort), "-selectcolor", dark_blue_3.button_background});
+  w({"pack", head + ".caption", "-side", "left"});
+  w({"pack", head + ".sort", "-side", "left", "-padx", "12"});
+  window.add_element(key_inbox, list);
+  w({"listbox", list, "-width", "35", "-height", "11", "-selectmode", "multiple",
+     "-exportselection", "0", "-activestyle", "dotbox", "-yscrollcommand",
+     Obj::list({scroll, "set"})});
+  w({"scrollbar", scroll, "-orient", "vertical", "-takefocus", "0", "-command",
+     Obj::list({list, "yview"})});
+  w({"grid", head, "-row", "0", "-column", "0", "-sticky", "w"});
+  w({"grid", list, "-row", "1", "-column", "0", "-sticky", "nsew"});
+  w({"grid", scroll, "-row", "1", "-column", "1", "-sticky", "ns"});
+}
+
+FolderEvent on_folder(TkWindow& window, LoopState& state, const Event& event) {
+  if (event.folder.empty()) return FolderEvent::ignored;
   if (state.listing) state.listing->job->cancel();
   state.listing.reset();
   ++state.generation;
@@ -103,7 +124,6 @@ void on_folder(TkWindow& window, LoopState& state, const Event& event) {
   state.selected.clear();
   clear_list(window, key_inbox);
   show_list(window, key_outbox, state.selected);
-  clear_preview(window, state);
 
   auto listing = std::make_shared<FolderListing>();
   listing->generation = state.generation;
@@ -122,18 +142,20 @@ void on_folder(TkWindow& window, LoopState& state, const Event& event) {
   if (listing->job->wait_for(listing_budget)) {
     listing->job->cancel();  // shown here; its end event is not needed
     show_listing(window, state);
-    return;
+    return FolderEvent::shown;
   }
   set_caption(window, listing_caption(listing->entries_read.load()));
   schedule(window, listing_tick_ms, key_listing_tick, state.generation);
+  return FolderEvent::listing;
 }
 
-void on_listed(TkWindow& window, LoopState& state, int generation) {
-  if (!state.listing || generation != state.generation) return;
+bool on_listed(TkWindow& window, LoopState& state, int generation) {
+  if (!state.listing || generation != state.generation) return false;
   // The end event follows the job's end, but waiting is what makes the
   // worker's writes visible here.
-  if (!state.listing->job->wait_for(std::chrono::milliseconds(0))) return;
+  if (!state.listing->job->wait_for(std::chrono::milliseconds(0))) return false;
   show_listing(window, state);
+  return true;
 }
 
 void on_listing_tick(TkWindow& window, LoopState& state, int generation) {

@@ -17,21 +17,18 @@
 #include <string_view>
 #include <vector>
 
-#include "gui/ShaderGUI.h"
+#include "gui/loopState.h"
+#include "gui/tkWindow.h"
+#include "gui/windowConstants.h"
 
 namespace velmora::gui {
 
-// Internal events; each carries the listing's generation as its index.
-inline constexpr std::string_view key_listed = "-LISTED-";
-inline constexpr std::string_view key_listing_tick = "-LISTING-TICK-";
-inline constexpr std::string_view key_fill = "-FILL-";
 
 inline constexpr std::chrono::milliseconds listing_budget{30};
 // The longest the loop spends adding entries before it handles events again.
 inline constexpr std::chrono::milliseconds fill_slice{30};
 inline constexpr long listing_tick_ms = 200;
 
-inline constexpr std::string_view inbox_caption = "Available Images";
 // "Available Images (no such folder)", or the plain caption for no problem.
 std::string inbox_caption_for(std::string_view problem);
 // What keeps `folder` from being listed, as inbox_caption_for shows it; ""
@@ -55,9 +52,18 @@ struct FolderListing {
   std::shared_ptr<BackgroundJob> job;
 };
 
+// The caption with "Sort by name", the available list and its scroll bar,
+// made in `parent` and gridded into its columns 0 and 1.
+void build_available_list(TkWindow& window, const std::string& parent);
+
+// What a folder event did: nothing (an empty text), started a listing that
+// ends in key_listed, or listed the folder and shows it.
+enum class FolderEvent { ignored, listing, shown };
+
 // The handlers of the folder event and of the internal events above.
-void on_folder(TkWindow& window, LoopState& state, const Event& event);
-void on_listed(TkWindow& window, LoopState& state, int generation);
+// on_listed returns true when it showed the listing.
+FolderEvent on_folder(TkWindow& window, LoopState& state, const Event& event);
+bool on_listed(TkWindow& window, LoopState& state, int generation);
 void on_listing_tick(TkWindow& window, LoopState& state, int generation);
 void on_fill(TkWindow& window, LoopState& state, int generation);
 // "Sort by name" was switched: the available list is shown again in the

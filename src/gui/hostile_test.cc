@@ -117,15 +117,36 @@ class Hostile : public Gui {
     if (!batch.empty()) generate_batch(batch);
   }
 
+  // A FIFO, a folder, a socket and links of every kind, all with image names.
+  void add_special_files(const std::string& folder) {
+    ASSERT_EQ(::mkfifo((folder + "/fifo.png").c_str(), 0644), 0);
+    ASSERT_EQ(::mkdir((folder + "/dir.png").c_str(), 0755), 0);
+    int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    const std::string sock_path = folder + "/sock.png";
+    if (sock_path.size() < sizeof addr.sun_path) {
+      std::copy(sock_path.begin(), sock_path.end(), addr.sun_path);
+      ::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    }
+    ::close(sock);
+    for (const auto& [link, target] :
+         std::vector<std::pair<std::string, std::string>>{{"tofile.png", "a b.png"},
+                                                          {"todir.png", "dir.png"},
+                                                          {"tofifo.png", "fifo.png"},
+                                                          {"dangling.png", "missing"},
+                                                          {"loop.png", "loop.png"}}) {
+      ASSERT_EQ(::symlink(target.c_str(), (folder + "/" + link).c_str()), 0);
+    }
+  }
+
   int written_ = 0;
   int refused_ = 0;
 };
 
-TEST_F(Hostile, NamesAreListedAndWrittenByteForByteAndNeverRun) {
-  // The folder's own name is hostile too.
-  const std::string folder = images_ / "[exec touch PWNED] $HOME {x}";
-  ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
-  const std::vector<std::string> names = {
+// Names that break scripts, shells, formats or displays.
+std::vector<std::string> hostile_names() {
+  return {
       "a b.png",
       "[exit].png",
       "[exec touch PWNED].png",
@@ -154,26 +175,15 @@ TEST_F(Hostile, NamesAreListedAndWrittenByteForByteAndNeverRun) {
       "..png",
       "x.png ",
   };
+}
+
+TEST_F(Hostile, NamesAreListedAndWrittenByteForByteAndNeverRun) {
+  // The folder's own name is hostile too.
+  const std::string folder = images_ / "[exec touch PWNED] $HOME {x}";
+  ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+  const std::vector<std::string> names = hostile_names();
   for (const std::string& name : names) write_file(folder + "/" + name, "img");
-  ASSERT_EQ(::mkfifo((folder + "/fifo.png").c_str(), 0644), 0);
-  ASSERT_EQ(::mkdir((folder + "/dir.png").c_str(), 0755), 0);
-  int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
-  sockaddr_un addr{};
-  addr.sun_family = AF_UNIX;
-  const std::string sock_path = folder + "/sock.png";
-  if (sock_path.size() < sizeof addr.sun_path) {
-    std::copy(sock_path.begin(), sock_path.end(), addr.sun_path);
-    ::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  }
-  ::close(sock);
-  for (const auto& [link, target] :
-       std::vector<std::pair<std::string, std::string>>{{"tofile.png", "a b.png"},
-                                                        {"todir.png", "dir.png"},
-                                                        {"tofifo.png", "fifo.png"},
-                                                        {"dangling.png", "missing"},
-                                                        {"loop.png", "loop.png"}}) {
-    ASSERT_EQ(::symlink(target.c_str(), (folder + "/" + link).c_str()), 0);
-  }
+  ASSERT_NO_FATAL_FAILURE(add_special_files(folder));
 
   type_path(folder);
   // Every regular file with an image name, and the link to one, is listed.

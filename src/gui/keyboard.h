@@ -9,12 +9,12 @@
 #include <chrono>
 #include <string_view>
 
-#include "gui/ShaderGUI.h"
+#include "gui/loopState.h"
+#include "gui/tkWindow.h"
+#include "gui/windowConstants.h"
 
 namespace velmora::gui {
 
-// A printable key in a list; the index says which (0 available, 1 selected).
-inline constexpr std::string_view key_typed = "-TYPED-";
 // How long typed text is kept without a key.
 inline constexpr std::chrono::milliseconds typeahead_pause{1000};
 

@@ -9,17 +9,12 @@
 #include <string>
 #include <string_view>
 
-#include "gui/ShaderGUI.h"
+#include "gui/loopState.h"
+#include "gui/tkWindow.h"
+#include "gui/windowConstants.h"
 
 namespace velmora::gui {
 
-// In the button row, between Reset and Help: "Saved as ..." in Done.
-inline constexpr std::string_view key_saved_note = "-SAVED-NOTE-";
-// Beside "Selected Images (max 11)": how many an Add left out.
-inline constexpr std::string_view key_cap_note = "-CAP-NOTE-";
-// Beside "Shader name": why Generate did nothing.
-inline constexpr std::string_view key_name_hint = "-NAME-HINT-";
-inline constexpr std::string_view name_hint = "Type a shader name first";
 
 // "Saved as Oak-20261216-125614.cbr"
 std::string saved_note(std::string_view file_name);

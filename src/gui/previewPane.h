@@ -15,22 +15,16 @@
 #include <cstddef>
 #include <string_view>
 
-#include "gui/ShaderGUI.h"
+#include "gui/loopState.h"
+#include "gui/tkWindow.h"
+#include "gui/windowConstants.h"
 
 namespace velmora::gui {
 
-// A list entry to preview: index says which list (0 available, 1 selected),
-// target which entry.
-inline constexpr std::string_view key_preview = "-PREVIEW-";
-// A decode ended; index is the request it answers.
-inline constexpr std::string_view key_previewed = "-PREVIEWED-";
 
-inline constexpr std::string_view preview_hint = "Click an image to preview it";
-inline constexpr std::string_view preview_loading = "Loading\u2026";
 inline constexpr std::size_t preview_cache_size = 64;
 // The area's side: 256 pixels at the usual scaling, less on a small screen.
 inline constexpr int preview_points = 128;
-inline constexpr std::string_view key_preview_area = "-PREVIEW-AREA-";
 
 // Builds the area, its caption and the bindings that ask for previews.
 // `parent` is the frame of column (d).

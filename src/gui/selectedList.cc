@@ -5,7 +5,8 @@
 #include <memory>
 
 #include "gui/listBoxes.h"
-#include "gui/previewPane.h"
+#include "gui/widgets.h"
+#include "shader/shaderTemplates.h"
 #include "selection/listOrder.h"
 
 namespace velmora::gui {
@@ -39,18 +40,16 @@ void show_with_flags(TkWindow& window, LoopState& state, const std::vector<bool>
   select_entries(window, key_outbox, indices);
 }
 
-}  // namespace
+long y_of(const std::vector<Obj>& args) {
+  if (args.size() != 2) throw TclError("usage: drag widget y");
+  std::optional<long> y = args[1].as_integer();
+  if (!y) throw TclError("expected a height");
+  return *y;
+}
 
-void bind_selected_list(TkWindow& window) {
-  const std::string& list = window.path(key_outbox);
+void define_drag_commands(TkWindow& window) {
   auto drag = std::make_shared<Drag>();
-  auto y_of = [](const std::vector<Obj>& args) {
-    if (args.size() != 2) throw TclError("usage: drag widget y");
-    std::optional<long> y = args[1].as_integer();
-    if (!y) throw TclError("expected a height");
-    return *y;
-  };
-  window.define_command(press_cmd, [&window, drag, y_of](const std::vector<Obj>& args) {
+  window.define_command(press_cmd, [&window, drag](const std::vector<Obj>& args) {
     // Runs before the list box's own binding toggles the entry.
     const long y = y_of(args);
     const std::string path = args[0].str();
@@ -64,7 +63,7 @@ void bind_selected_list(TkWindow& window) {
     }
     return Obj();
   });
-  window.define_command(motion_cmd, [&window, drag, y_of](const std::vector<Obj>& args) {
+  window.define_command(motion_cmd, [&window, drag](const std::vector<Obj>& args) {
     const long y = y_of(args);
     if (drag->from < 0) return Obj();
     if (!drag->dragging && std::labs(y - drag->start_y) >= drag_threshold) {
@@ -76,7 +75,7 @@ void bind_selected_list(TkWindow& window) {
     }
     return Obj();
   });
-  window.define_command(release_cmd, [&window, drag, y_of](const std::vector<Obj>& args) {
+  window.define_command(release_cmd, [&window, drag](const std::vector<Obj>& args) {
     const long y = y_of(args);
     Drag ended = *drag;
     *drag = Drag{};
@@ -91,6 +90,58 @@ void bind_selected_list(TkWindow& window) {
     }
     return Obj();
   });
+}
+
+}  // namespace
+
+void build_selected_list(TkWindow& window, const std::string& parent) {
+  auto w = [&window](std::vector<Obj> words) { return window.call(words); };
+  const std::string edit = parent + ".edit";
+  w({"label", parent + ".outlabel", "-text", "Selected Images (max 11)"});
+  window.add_element(key_outbox, parent + ".outbox");
+  w({"listbox", parent + ".outbox", "-width", "35", "-height", "11", "-selectmode", "multiple",
+     "-exportselection", "0", "-activestyle", "dotbox"});
+  w({"frame", edit});
+  make_button(window, key_remove, edit + ".remove", "Remove");
+  make_button(window, key_clear, edit + ".clear", "Remove All");
+  make_button(window, key_move_up, edit + ".up", "Move Up");
+  make_button(window, key_move_down, edit + ".down", "Move Down");
+  w({"pack", edit + ".remove", edit + ".clear", edit + ".up", edit + ".down", "-side", "top",
+     "-fill", "x", "-pady", "3"});
+  w({"grid", parent + ".outlabel", "-row", "0", "-column", "3", "-sticky", "w"});
+  w({"grid", parent + ".outbox", "-row", "1", "-column", "3", "-sticky", "nsew"});
+  w({"grid", edit, "-row", "1", "-column", "5", "-sticky", "n", "-padx", "8"});
+}
+
+std::size_t on_add(TkWindow& window, LoopState& state, const std::vector<std::size_t>& picked) {
+  std::size_t room = max_images - std::min(max_images, state.selected.size());
+  std::size_t k = std::min(picked.size(), room);
+  for (std::size_t i = 0; i < k; ++i) {
+    state.selected.push_back(state.inboxFiles[file_index(state, picked[i])]);
+  }
+  if (k > 0) show_list(window, key_outbox, state.selected);
+  window.call({window.path(key_inbox), "selection", "clear", "0", "end"});
+  return picked.size() - k;
+}
+
+void on_remove(TkWindow& window, LoopState& state, const std::vector<std::size_t>& picked) {
+  std::vector<bool> gone(state.selected.size(), false);
+  for (std::size_t i : picked) {
+    if (i < gone.size()) gone[i] = true;
+  }
+  std::size_t at = 0;
+  std::erase_if(state.selected, [&](const std::string&) { return gone[at++]; });
+  show_list(window, key_outbox, state.selected);
+}
+
+void on_remove_all(TkWindow& window, LoopState& state) {
+  state.selected.clear();
+  show_list(window, key_outbox, state.selected);
+}
+
+void bind_selected_list(TkWindow& window) {
+  const std::string& list = window.path(key_outbox);
+  define_drag_commands(window);
   window.call({"bind", list, "<ButtonPress-1>", Obj::list({press_cmd, "%W", "%y"})});
   window.call({"bind", list, "<B1-Motion>", Obj::list({motion_cmd, "%W", "%y"})});
   window.call({"bind", list, "<ButtonRelease-1>", Obj::list({release_cmd, "%W", "%y"})});

@@ -1,19 +1,37 @@
-// Arranging the selected list: Move Up and Move Down (and Alt+Up, Alt+Down),
-// and dragging one entry to another place with the pointer. The order shown
-// is the channel order Generate writes.
+// The selected list: adding to it and removing from it, and arranging it with
+// Move Up and Move Down (and Alt+Up, Alt+Down) or by dragging one entry to
+// another place with the pointer. The order shown is the channel order
+// Generate writes.
 #ifndef VELMORA_GUI_SELECTEDLIST_H_
 #define VELMORA_GUI_SELECTEDLIST_H_
 
 #include <string_view>
 
-#include "gui/ShaderGUI.h"
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "gui/loopState.h"
+#include "gui/tkWindow.h"
+#include "gui/windowConstants.h"
 
 namespace velmora::gui {
 
-inline constexpr std::string_view key_move_up = "-MOVE-UP-";
-inline constexpr std::string_view key_move_down = "-MOVE-DOWN-";
-// A drag ended: index is where the entry was, target where it goes.
-inline constexpr std::string_view key_outbox_drag = "-OUTBOX-DRAG-";
+// The caption, the list and its column of buttons (Remove, Remove All, Move
+// Up, Move Down, in frame `parent`.edit), made in `parent` and gridded
+// into its columns 3 and 5; the column between is the slot column's.
+void build_selected_list(TkWindow& window, const std::string& parent);
+
+// Adds the available list's entries `picked` (as shown) until the list holds
+// max_images; returns how many were left out.
+std::size_t on_add(TkWindow& window, LoopState& state, const std::vector<std::size_t>& picked);
+
+// Removes the rows `picked`, by position: with a name listed twice, the other
+// row stays where it is.
+void on_remove(TkWindow& window, LoopState& state, const std::vector<std::size_t>& picked);
+
+// Empties the selected list.
+void on_remove_all(TkWindow& window, LoopState& state);
 
 // Binds the pointer drag and the Alt keys on the selected list.
 void bind_selected_list(TkWindow& window);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "gui/ShaderGUI.h"
+#include "gui/windowConstants.h"
 #include "shader/shaderTemplates.h"
 
 namespace velmora::gui {

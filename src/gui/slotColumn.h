@@ -11,8 +11,6 @@
 
 namespace velmora::gui {
 
-inline constexpr std::string_view key_slots = "-SLOTS-";
-inline constexpr std::string_view slot_font = "Verdana 7";
 
 // "1\nShc0" for slot 0: the number above the tag.
 std::string slot_label(std::size_t slot);

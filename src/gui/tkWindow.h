@@ -183,6 +183,8 @@ class TkWindow {
 
  private:
   explicit TkWindow(Tcl_Interp* interp);
+  void define_event_commands();
+  void define_popup_commands();
   Event make_event(Event queued) const;
   void build_popup(const std::string& top, std::string_view title, std::string_view text,
                    long close_after_ms);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "gui/ShaderGUI.h"
+#include "gui/windowConstants.h"
 
 namespace velmora::gui {
 namespace {

@@ -19,6 +19,11 @@ void set_look(TkWindow& window);
 // point, or more where Windows' own scaling asks for more.
 double base_scaling(std::string_view windowing_system, double system_scaling);
 
+// The size a window that asks for width x height starts at: no more than
+// 90% of the screen either way.
+std::pair<long, long> fit_to_screen(long width, long height, long screen_width,
+                                    long screen_height);
+
 // From now on the window keeps its size: the larger output line of Done
 // wraps within it instead of widening it. It starts at its natural size
 // (fit to the screen by screenFit.h), which is also its smallest.

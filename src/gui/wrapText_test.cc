@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "gui/ShaderGUI.h"
+#include "gui/windowConstants.h"
 
 namespace velmora::gui {
 namespace {

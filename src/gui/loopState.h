@@ -1,0 +1,72 @@
+// The state of the loop between events, which every handler reads and
+// changes. Handlers run on the loop's thread, one event at a time, so no
+// lock guards it.
+#ifndef VELMORA_GUI_LOOPSTATE_H_
+#define VELMORA_GUI_LOOPSTATE_H_
+
+#include <chrono>
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velmora::gui {
+
+struct FolderListing;
+
+// State of the loop between events.
+struct LoopState {
+  // The folder's current listing, as the bytes the directory gave; empty
+  // while a listing runs.
+  std::vector<std::string> inboxFiles;
+  // The folder that produced inboxFiles, made absolute from the folder
+  // text; Generate builds paths from it.
+  std::string listedFolder;
+  // The selected list's entries, in channel order.
+  std::vector<std::string> selected;
+  // The listing under way, if any, and how many of inboxFiles the available
+  // list shows so far (it is filled in slices).
+  std::shared_ptr<FolderListing> listing;
+  std::size_t shown_count = 0;
+  // Counts folder events; results of older ones are dropped.
+  int generation = 0;
+  // Counts fillings of the available list; slices of older ones are dropped.
+  int fill_generation = 0;
+
+  // "Sort by name": the available list then shows inboxFiles in `view`'s
+  // order (indices into inboxFiles); an empty view is the folder's order.
+  bool sort_by_name = false;
+  std::vector<std::size_t> view;
+
+  // Files dropped from a folder that is being listed; added once it is shown.
+  struct DroppedFiles {
+    std::string folder;
+    std::vector<std::string> names;
+  };
+  std::optional<DroppedFiles> dropped;
+
+  // The preview's requests, its decode under way and its cache (see
+  // previewPane.h).
+  std::shared_ptr<void> preview;
+
+  // Browse's request to the desktop portal, if one is open (folderChooser.h).
+  std::shared_ptr<void> portal;
+
+  // A note that goes with the next action is showing (notes.h).
+  bool passing_notes = false;
+
+  // Type-ahead in a list: the text typed so far, into which list, and when.
+  std::string typed;
+  int typed_list = -1;
+  std::chrono::steady_clock::time_point typed_at;
+};
+
+// The index into inboxFiles of the available list's entry `shown`.
+inline std::size_t file_index(const LoopState& state, std::size_t shown) {
+  return state.view.empty() ? shown : state.view[shown];
+}
+
+}  // namespace velmora::gui
+
+#endif  // VELMORA_GUI_LOOPSTATE_H_

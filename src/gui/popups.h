@@ -1,0 +1,23 @@
+// Pop-ups with the window's own settings: Help, About and the messages that
+// say what went wrong.
+#ifndef VELMORA_GUI_POPUPS_H_
+#define VELMORA_GUI_POPUPS_H_
+
+#include <string>
+#include <string_view>
+
+#include "gui/tkWindow.h"
+#include "gui/windowConstants.h"
+
+namespace velmora::gui {
+
+// Opens a pop-up with `settings`, its text wrapped to the line width; a
+// `close_after_ms` of -1 keeps the settings' own delay.
+std::string open_popup(TkWindow& window, const PopupSettings& settings, long close_after_ms = -1);
+
+// Shows `message` (UTF-8) in a pop-up that stays until closed.
+void show_error(TkWindow& window, std::string_view message);
+
+}  // namespace velmora::gui
+
+#endif  // VELMORA_GUI_POPUPS_H_

@@ -1,0 +1,112 @@
+// Background jobs: work on threads of their own whose ends come back to the
+// loop's thread through Tcl's thread event queue.
+#include <algorithm>
+#include <thread>
+
+#include "gui/tkWindow.h"
+
+namespace velmora::gui {
+namespace {
+
+// What a worker thread queues for the window's thread when its work ends.
+// Tcl frees the event itself; the job reference is ours to drop.
+struct JobEvent {
+  Tcl_Event header;
+  TkWindow* window;
+  std::shared_ptr<BackgroundJob>* job;
+};
+
+}  // namespace
+
+bool BackgroundJob::wait_for(std::chrono::milliseconds timeout) {
+  std::unique_lock lock(mutex_);
+  if (timeout == std::chrono::milliseconds::max()) {
+    ended_.wait(lock, [this] { return finished_; });
+    return true;
+  }
+  return ended_.wait_for(lock, timeout, [this] { return finished_; });
+}
+
+bool BackgroundJob::finished() {
+  std::lock_guard lock(mutex_);
+  return finished_;
+}
+
+void BackgroundJob::mark_finished() {
+  {
+    std::lock_guard lock(mutex_);
+    finished_ = true;
+  }
+  ended_.notify_all();
+}
+
+std::shared_ptr<BackgroundJob> TkWindow::run_in_background(Work work, std::string_view key,
+                                                           int index) {
+  // Threads whose work has ended are joined here, so that they never pile up.
+  std::erase_if(workers_, [](Worker& w) {
+    if (!w.job->finished()) return false;
+    w.thread.join();
+    return true;
+  });
+  auto job = std::make_shared<BackgroundJob>();
+  job->key_ = key;
+  job->index_ = index;
+  std::thread thread([this, job, work = std::move(work), loop = loop_thread_]() noexcept {
+    try {
+      work(job->stop_);
+    } catch (...) {
+    }
+    job->mark_finished();
+    if (!job->cancelled()) {
+      auto* event = static_cast<JobEvent*>(static_cast<void*>(Tcl_Alloc(sizeof(JobEvent))));
+      event->header.proc = job_ended;
+      event->header.nextPtr = nullptr;
+      event->window = this;
+      event->job = new std::shared_ptr<BackgroundJob>(job);
+      Tcl_ThreadQueueEvent(loop, &event->header, TCL_QUEUE_TAIL);
+      Tcl_ThreadAlert(loop);
+    }
+    // Frees what Tcl keeps for this thread (its allocator cache).
+    Tcl_FinalizeThread();
+  });
+  workers_.push_back(Worker{job, std::move(thread)});
+  return job;
+}
+
+bool TkWindow::stop_background(std::chrono::milliseconds grace) {
+  for (Worker& w : workers_) w.job->cancel();
+  const bool forever = grace == std::chrono::milliseconds::max();
+  const auto deadline = std::chrono::steady_clock::now() + (forever ? grace.zero() : grace);
+  for (Worker& w : workers_) {
+    auto left = std::max(std::chrono::milliseconds(0),
+                         std::chrono::duration_cast<std::chrono::milliseconds>(
+                             deadline - std::chrono::steady_clock::now()));
+    if (!w.job->wait_for(forever ? grace : left)) return false;
+  }
+  for (Worker& w : workers_) w.thread.join();
+  workers_.clear();
+  return true;
+}
+
+int TkWindow::job_ended(Tcl_Event* event, int) {
+  auto* ended = reinterpret_cast<JobEvent*>(event);
+  std::shared_ptr<BackgroundJob>* job = ended->job;
+  if (!(*job)->cancelled()) {
+    try {
+      ended->window->raise((*job)->key_, (*job)->index_);
+    } catch (...) {
+    }
+  }
+  delete job;
+  return 1;
+}
+
+int TkWindow::is_job_event_of(Tcl_Event* event, void* window) {
+  if (event->proc != job_ended) return 0;
+  auto* ended = reinterpret_cast<JobEvent*>(event);
+  if (ended->window != window) return 0;
+  delete ended->job;
+  return 1;
+}
+
+}  // namespace velmora::gui

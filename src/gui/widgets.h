@@ -1,0 +1,25 @@
+// Small builders every row of the window uses, so that each row is laid out
+// the same way.
+#ifndef VELMORA_GUI_WIDGETS_H_
+#define VELMORA_GUI_WIDGETS_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "gui/tkWindow.h"
+
+namespace velmora::gui {
+
+// Grids `path` into its parent at `row`, `column` with the window's padding;
+// `extra` words are appended to the grid command.
+void grid_cell(TkWindow& window, const std::string& path, int row, int column,
+               const char* sticky, std::vector<Obj> extra = {});
+
+// Makes button `path` labelled `label` that raises `key`, under that key.
+void make_button(TkWindow& window, std::string_view key, const std::string& path,
+                 std::string_view label);
+
+}  // namespace velmora::gui
+
+#endif  // VELMORA_GUI_WIDGETS_H_

@@ -1,0 +1,151 @@
+// What every part of the window shares: the element keys (each also the
+// event its element raises), the Tcl variables, the fonts, the theme and the
+// fixed texts. Knows nothing of any feature.
+#ifndef VELMORA_GUI_WINDOWCONSTANTS_H_
+#define VELMORA_GUI_WINDOWCONSTANTS_H_
+
+#include <cstddef>
+#include <string_view>
+
+namespace velmora::gui {
+
+inline constexpr std::string_view app_name = "Velmora";
+
+// Element keys; each is also the event its element raises.
+inline constexpr std::string_view key_folder = "-FOLDER-";
+inline constexpr std::string_view key_browse = "-BROWSE-";
+inline constexpr std::string_view key_inbox = "-INBOX-";
+inline constexpr std::string_view key_inbox_caption = "-INBOX-CAPTION-";
+inline constexpr std::string_view key_sort = "-SORT-";
+inline constexpr std::string_view key_preview_image = "-PREVIEW-IMAGE-";
+inline constexpr std::string_view key_preview_caption = "-PREVIEW-CAPTION-";
+inline constexpr std::string_view key_move = "-MOVE2RIGHT-";
+inline constexpr std::string_view key_outbox = "-OUTBOX-";
+inline constexpr std::string_view key_remove = "-REMOVE-";
+inline constexpr std::string_view key_clear = "-CLEAR-";
+inline constexpr std::string_view key_shader = "-SHADER-";
+inline constexpr std::string_view key_output = "-OUTPUT-";
+inline constexpr std::string_view key_go = "-GO-";
+inline constexpr std::string_view key_reset = "-RESET-";
+inline constexpr std::string_view key_help = "-HELP-";
+inline constexpr std::string_view key_about = "-ABOUT-";
+inline constexpr std::string_view key_quit = "Quit";
+// Double-clicks carry the entry's index.
+inline constexpr std::string_view key_inbox_double = "-INBOX-DOUBLE-";
+inline constexpr std::string_view key_outbox_double = "-OUTBOX-DOUBLE-";
+
+// The Tcl variables behind the two text fields.
+inline constexpr const char* folder_var = "::velmora::folder";
+inline constexpr const char* shader_var = "::velmora::shader";
+// The "Sort by name" check box.
+inline constexpr const char* sort_var = "::velmora::sort_by_name";
+
+inline constexpr std::string_view default_font = "Verdana 14";
+inline constexpr std::string_view heading_font = "Verdana 18";
+inline constexpr std::string_view output_font = "Verdana 10";
+inline constexpr std::string_view done_font = "Verdana 18";
+inline constexpr double tk_scaling = 2.0;
+
+struct Theme {
+  std::string_view name;
+  std::string_view background, text;
+  std::string_view input_background, input_text;
+  std::string_view button_background, button_text;
+};
+inline constexpr Theme dark_blue_3 = {"Dark Blue 3", "#64778d", "#ffffff", "#f0f3f7",
+                                      "#000000",     "#283b5b", "#ffffff"};
+// The keyboard focus ring: 4.6:1 against the theme's background either way,
+// and 11:1 against the buttons, 18:1 against the fields.
+inline constexpr std::string_view focus_ring_buttons = "#ffffff";
+inline constexpr std::string_view focus_ring_fields = "#000000";
+inline constexpr std::string_view done_text_colour = "black";
+inline constexpr std::string_view done_background = "light blue";
+
+inline constexpr std::string_view label_generate = "Generate";
+inline constexpr std::string_view label_done = "Done";
+
+inline constexpr std::string_view help_text =
+    "Quick Help\n"
+    "\n"
+    "-1- Click the Browse-button to select a folder with imagefiles.\n"
+    "-2- Select one or more files from the listbox.\n"
+    "-3- Click the \">>\"-button to copy the files to the listbox on the right side.\n"
+    "-4- Optional remove files by selecting one or more and click the Remove-button\n"
+    "     or remove them all using the Remove All-button\n"
+    "-5- Enter a name in the Shader name input-field.\n"
+    "-6- Click the Generate-button to create the shader.\n"
+    "\n"
+    "-7- Use the Reset-button to create another shader without quitting the application.";
+
+inline constexpr std::string_view about_text =
+    "\n"
+    "Velmora is a tool that provides an altenative way to import image files (textures) into "
+    "Carrara 8.5 on macOS Catalina (10.15) and above. It creates a shader with its channels set to "
+    "Texture Maps. Up to 11 files can be imported at the same time.\n"
+    "\n"
+    "Use the Help-button for quick start instructions.\n"
+    "\n"
+    "\n"
+    "Velmora is written in C++20 and uses Tcl/Tk for its window, built with CMake.\n";
+
+struct PopupSettings {
+  std::string_view title;
+  std::string_view text;
+  std::size_t line_width;  // characters
+  long close_after_ms;
+};
+inline constexpr PopupSettings help_popup = {"Help", help_text, 100, 50'000};
+inline constexpr PopupSettings about_popup = {"About", about_text, 80, 40'000};
+// Failures stay until the user closes them.
+inline constexpr PopupSettings error_popup = {"Velmora", "", 80, 0};
+
+// Drops.
+inline constexpr std::string_view key_drop = "-DROP-";
+
+// Browse.
+// The portal answered; handled as its answer says.
+inline constexpr std::string_view key_portal_answered = "-PORTAL-ANSWERED-";
+
+// The folder event and the available list.
+// Internal events; each carries the listing's generation as its index.
+inline constexpr std::string_view key_listed = "-LISTED-";
+inline constexpr std::string_view key_listing_tick = "-LISTING-TICK-";
+inline constexpr std::string_view key_fill = "-FILL-";
+inline constexpr std::string_view inbox_caption = "Available Images";
+
+// The keyboard.
+// A printable key in a list; the index says which (0 available, 1 selected).
+inline constexpr std::string_view key_typed = "-TYPED-";
+
+// The notes.
+// In the button row, between Reset and Help: "Saved as ..." in Done.
+inline constexpr std::string_view key_saved_note = "-SAVED-NOTE-";
+// Beside "Selected Images (max 11)": how many an Add left out.
+inline constexpr std::string_view key_cap_note = "-CAP-NOTE-";
+// Beside "Shader name": why Generate did nothing.
+inline constexpr std::string_view key_name_hint = "-NAME-HINT-";
+inline constexpr std::string_view name_hint = "Type a shader name first";
+
+// The preview.
+// A list entry to preview: index says which list (0 available, 1 selected),
+// target which entry.
+inline constexpr std::string_view key_preview = "-PREVIEW-";
+// A decode ended; index is the request it answers.
+inline constexpr std::string_view key_previewed = "-PREVIEWED-";
+inline constexpr std::string_view preview_hint = "Click an image to preview it";
+inline constexpr std::string_view preview_loading = "Loading\u2026";
+inline constexpr std::string_view key_preview_area = "-PREVIEW-AREA-";
+
+// Arranging the selected list.
+inline constexpr std::string_view key_move_up = "-MOVE-UP-";
+inline constexpr std::string_view key_move_down = "-MOVE-DOWN-";
+// A drag ended: index is where the entry was, target where it goes.
+inline constexpr std::string_view key_outbox_drag = "-OUTBOX-DRAG-";
+
+// The slot column.
+inline constexpr std::string_view key_slots = "-SLOTS-";
+inline constexpr std::string_view slot_font = "Verdana 7";
+
+}  // namespace velmora::gui
+
+#endif  // VELMORA_GUI_WINDOWCONSTANTS_H_
