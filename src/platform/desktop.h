@@ -23,11 +23,14 @@ struct FolderResult {
 // default permissions (0777 less the umask on POSIX).
 //
 // The parts that exist are taken as they are, links followed: the user's
-// home may well be a link. The parts that are missing are made one at a
-// time, each inside the folder made before it, through a handle held open
-// (mkdirat/openat with O_NOFOLLOW on POSIX), so a link that someone puts in
-// place of a part while the walk goes on is refused (ELOOP), never followed.
-// A part that turns up as a folder made by someone else meanwhile is taken.
+// home may well be a link. But a link that someone other than the user or
+// root owns is refused (ELOOP), as is a link to nowhere where a part is
+// missing. The parts that are missing are made one at a time, each inside
+// the folder made before it, through a handle held open (mkdirat/openat with
+// O_NOFOLLOW on POSIX), so a link that someone puts in place of a part while
+// the walk goes on is refused (ELOOP), never followed. A part that turns up
+// as a folder made by someone else meanwhile is taken. On Windows, a
+// junction or link met below a part made here is refused the same way.
 FolderResult make_folders(const std::string& path);
 
 // Starts the program argv[0] (looked up on PATH when it has no slash) with
