@@ -51,6 +51,10 @@ Loaded load(const std::string& path) {
   platform::ReadFile file;
   if (int err = file.open(path); err != 0) {
     if (err == ENOENT) return {};
+    // Windows refuses to open a folder as a file at all.
+    if (platform::is_folder(path)) {
+      return {Settings{}, path + ": this is no file; the default settings are used"};
+    }
     return {Settings{}, failed(path, "cannot read the settings", err) +
                             "; the default settings are used"};
   }

@@ -16,8 +16,15 @@ namespace {
 
 std::string saver_program() {
   const std::string self = platform::executable_file();
-  const std::string folder = self.substr(0, self.rfind('/'));
-  return folder + "/settings_saver" + (platform::name() == "windows" ? ".exe" : "");
+  std::string program = self.substr(0, self.rfind('/')) + "/settings_saver";
+  if (platform::name() == "windows") {
+    // cmd reads a leading slash as a switch and wants backslashes.
+    program += ".exe";
+    for (char& c : program) {
+      if (c == '/') c = '\\';
+    }
+  }
+  return program;
 }
 
 // Runs the saver and returns its exit status (0 when every save worked).
