@@ -51,6 +51,12 @@ int flush_folder(const std::string& folder);
 // (EEXIST), and makes it visible if create_new_file hid it.
 int publish_file(const std::string& from, const std::string& to);
 
+// Gives the file at `from` the name `to` in one step, replacing whatever
+// file is there: a reader sees the old file or the new one, never a part.
+// For files that may be replaced (settings), never for presets. Makes it
+// visible if create_new_file hid it.
+int replace_file(const std::string& from, const std::string& to);
+
 // Removes the file at `path`; a missing file is no error.
 void remove_file(const std::string& path);
 

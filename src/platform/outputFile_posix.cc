@@ -126,6 +126,10 @@ int publish_file(const std::string& from, const std::string& to) {
   return rename_no_replace(from, to);
 }
 
+int replace_file(const std::string& from, const std::string& to) {
+  return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
 void remove_file(const std::string& path) { ::unlink(path.c_str()); }
 
 }  // namespace velmora::platform

@@ -130,6 +130,29 @@ int publish_file(const std::string& from, const std::string& to) {
   return last_errno();
 }
 
+int replace_file(const std::string& from, const std::string& to) {
+  std::wstring wide_from, wide_to;
+  if (!wide_of(from, wide_from) || !wide_of(to, wide_to)) return EINVAL;
+  DWORD attributes = ::GetFileAttributesW(wide_from.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_HIDDEN) != 0) {
+    ::SetFileAttributesW(wide_from.c_str(), attributes & ~DWORD{FILE_ATTRIBUTE_HIDDEN});
+  }
+  // A reader that has the old file open without delete sharing holds the
+  // name for a moment: another process saving at the same time, or a
+  // virus scanner.
+  for (int attempt = 0;; ++attempt) {
+    if (::MoveFileExW(wide_from.c_str(), wide_to.c_str(),
+                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      return 0;
+    }
+    const DWORD code = ::GetLastError();
+    if (attempt >= 50 || (code != ERROR_ACCESS_DENIED && code != ERROR_SHARING_VIOLATION)) {
+      return errno_of(code);
+    }
+    ::Sleep(20);
+  }
+}
+
 void remove_file(const std::string& path) {
   std::wstring wide;
   if (!native_path(path, wide)) return;

@@ -35,6 +35,12 @@ std::string presets_base_folder();
 // For tests only: makes presets_base_folder() return `folder` ("" undoes it).
 void set_presets_base_folder_for_testing(std::string folder);
 
+// Where the settings file is kept: $XDG_CONFIG_HOME/velmora/settings.json
+// on Linux (~/.config when the variable is unset, empty or relative),
+// ~/Library/Application Support/Velmora/settings.json on macOS, and
+// %APPDATA%/Velmora/settings.json on Windows. "" when no home is known.
+std::string settings_file();
+
 // The working folder, or "" when it is gone.
 std::string working_folder();
 

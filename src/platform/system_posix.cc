@@ -21,6 +21,12 @@ namespace {
 
 std::string presets_base_override;
 
+// `path` without its trailing slashes; "/" becomes "", ready for "/name".
+std::string without_trailing_slashes(std::string path) {
+  while (!path.empty() && path.back() == '/') path.pop_back();
+  return path;
+}
+
 }  // namespace
 
 void prepare_process() { std::signal(SIGXFSZ, SIG_IGN); }
@@ -47,6 +53,26 @@ std::string home_folder() {
 
 std::string presets_base_folder() {
   return presets_base_override.empty() ? home_folder() : presets_base_override;
+}
+
+std::string settings_file() {
+  const std::string raw_home = home_folder();
+  const std::string home = without_trailing_slashes(raw_home);
+#ifdef __APPLE__
+  if (raw_home.empty()) return "";
+  return home + "/Library/Application Support/Velmora/settings.json";
+#else
+  // The base directory rules: a relative value is invalid and ignored.
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  std::string base;
+  if (config != nullptr && config[0] == '/') {
+    base = without_trailing_slashes(config);
+  } else {
+    if (raw_home.empty()) return "";
+    base = home + "/.config";
+  }
+  return base + "/velmora/settings.json";
+#endif
 }
 
 void set_presets_base_folder_for_testing(std::string folder) {

@@ -69,6 +69,14 @@ std::string presets_base_folder() {
   return home.empty() ? "" : home + "/Documents";
 }
 
+std::string settings_file() {
+  std::string app_data = known_folder(FOLDERID_RoamingAppData);
+  if (app_data.empty()) app_data = environment(L"APPDATA");
+  if (app_data.empty()) return "";
+  if (app_data.back() == '/') app_data.pop_back();
+  return app_data + "/Velmora/settings.json";
+}
+
 void set_presets_base_folder_for_testing(std::string folder) {
   presets_base_override = std::move(folder);
 }

@@ -119,4 +119,45 @@ std::u16string windows_long_path(std::u16string_view path) {
   return u"\\\\?\\" + std::u16string(path);
 }
 
+namespace {
+
+void append_quoted(std::string& line, std::string_view arg) {
+  if (!arg.empty() && arg.find_first_of(" \t\n\v\"") == std::string_view::npos) {
+    line += arg;
+    return;
+  }
+  line += '"';
+  std::size_t backslashes = 0;
+  for (char c : arg) {
+    if (c == '\\') {
+      ++backslashes;
+      continue;
+    }
+    // Backslashes before a quote are read in pairs, and the quote itself
+    // needs one more.
+    line.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
+    backslashes = 0;
+    line += c;
+  }
+  // Before the closing quote, too, they are read in pairs.
+  line.append(2 * backslashes, '\\');
+  line += '"';
+}
+
+}  // namespace
+
+std::string windows_command_line(const std::vector<std::string>& argv) {
+  std::string line;
+  for (std::size_t i = 0; i < argv.size(); ++i) {
+    if (i == 0) {
+      const bool spaced = argv[0].find_first_of(" \t") != std::string::npos || argv[0].empty();
+      line += spaced ? '"' + argv[0] + '"' : argv[0];
+      continue;
+    }
+    line += ' ';
+    append_quoted(line, argv[i]);
+  }
+  return line;
+}
+
 }  // namespace velmora::platform

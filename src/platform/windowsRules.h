@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velmora::platform {
 
@@ -29,6 +30,16 @@ std::string windows_folder_text(std::string_view text, std::string_view home, st
 // characters: "\\?\C:\..." or "\\?\UNC\server\...". Short paths, and paths
 // already in that form, come back as they are.
 std::u16string windows_long_path(std::u16string_view full_path);
+
+// The command line that gives a Windows program `argv` as its arguments,
+// read by the rules of CommandLineToArgvW and the C runtime: an argument
+// with a space, tab, newline or quote, or an empty one, is quoted; inside,
+// a quote is escaped with a backslash, backslashes before a quote or before
+// the closing quote are doubled, other backslashes stay single. argv[0], the
+// program, is read by simpler rules (up to the next quote), so it is only
+// wrapped in quotes when it has a space or tab; no Windows file name holds
+// a quote. Empty `argv` gives "".
+std::string windows_command_line(const std::vector<std::string>& argv);
 
 }  // namespace velmora::platform
 

@@ -98,5 +98,42 @@ TEST(WindowsRules, LongPathsGetThePrefix) {
   EXPECT_EQ(windows_long_path(u"\\\\?\\" + deep), u"\\\\?\\" + deep);
 }
 
+TEST(WindowsRules, CommandLinesQuoteByTheArgumentRules) {
+  struct Case {
+    std::vector<std::string> argv;
+    const char* want;
+  } cases[] = {
+      {{}, ""},
+      {{"explorer"}, "explorer"},
+      {{"explorer", "plain"}, "explorer plain"},
+      {{"x", ""}, R"(x "")"},
+      {{"x", "two words"}, R"(x "two words")"},
+      {{"x", "tab\there"}, "x \"tab\there\""},
+      {{"x", "line\nbreak"}, "x \"line\nbreak\""},
+      {{"x", "say \"hi\""}, R"(x "say \"hi\"")"},
+      {{"x", "a\"b"}, R"(x "a\"b")"},
+      // Backslashes are literal unless a quote follows them.
+      {{"x", R"(C:\Oak\bark.png)"}, R"(x C:\Oak\bark.png)"},
+      {{"x", R"(a\\b c)"}, R"(x "a\\b c")"},
+      {{"x", R"(a\"b)"}, R"(x "a\\\"b")"},
+      {{"x", R"(a\\"b)"}, R"(x "a\\\\\"b")"},
+      {{"x", R"(C:\Oak\)"}, R"(x C:\Oak\)"},
+      {{"x", R"(C:\Old Oak\)"}, R"(x "C:\Old Oak\\")"},
+      {{"x", R"(C:\Old Oak\\)"}, R"(x "C:\Old Oak\\\\")"},
+      // Nothing else is special to the argument rules.
+      {{"x", "$HOME;del*&|<>%PATH%^'"}, "x $HOME;del*&|<>%PATH%^'"},
+      {{"x", "\xc3\xa9" "corce"}, "x \xc3\xa9" "corce"},
+      {{"x", "a", "b c", ""}, R"(x a "b c" "")"},
+      {{R"(C:\Program Files\Tool\tool.exe)", "a"}, R"("C:\Program Files\Tool\tool.exe" a)"},
+      {{R"(C:\Tools\tool.exe)", "a"}, R"(C:\Tools\tool.exe a)"},
+      {{"explorer", R"(/select,C:\Old Oak\bark.xml)"}, R"(explorer "/select,C:\Old Oak\bark.xml")"},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const std::string& a : c.argv) shown += "[" + a + "]";
+    EXPECT_EQ(windows_command_line(c.argv), c.want) << shown;
+  }
+}
+
 }  // namespace
 }  // namespace velmora::platform

@@ -2,11 +2,9 @@
 #include <dbus/dbus.h>
 
 #include <atomic>
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
 #include <string>
 
+#include "portal/dbusSession.h"
 #include "portal/folderPortal.h"
 
 namespace velmora::portal {
@@ -22,48 +20,6 @@ constexpr unsigned folder_version = 3;
 constexpr int call_timeout_ms = 5000;
 constexpr int poll_ms = 100;
 
-struct ConnectionCloser {
-  void operator()(DBusConnection* c) const {
-    dbus_connection_close(c);
-    dbus_connection_unref(c);
-  }
-};
-using Connection = std::unique_ptr<DBusConnection, ConnectionCloser>;
-struct MessageUnref {
-  void operator()(DBusMessage* m) const { dbus_message_unref(m); }
-};
-using Message = std::unique_ptr<DBusMessage, MessageUnref>;
-
-std::string session_bus_address() {
-  if (const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS")) return address;
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime == nullptr) return "";
-  const std::string socket = std::string(runtime) + "/bus";
-  std::error_code error;
-  if (!std::filesystem::is_socket(socket, error)) return "";
-  return "unix:path=" + socket;
-}
-
-Connection connect() {
-  const std::string address = session_bus_address();
-  if (address.empty() || !dbus_threads_init_default()) return nullptr;
-  DBusError error;
-  dbus_error_init(&error);
-  Connection c(dbus_connection_open_private(address.c_str(), &error));
-  if (c && !dbus_bus_register(c.get(), &error)) c.reset();
-  dbus_error_free(&error);
-  if (c) dbus_connection_set_exit_on_disconnect(c.get(), false);
-  return c;
-}
-
-Message call(DBusConnection* c, DBusMessage* request) {
-  DBusError error;
-  dbus_error_init(&error);
-  Message reply(dbus_connection_send_with_reply_and_block(c, request, call_timeout_ms, &error));
-  dbus_error_free(&error);
-  return reply;
-}
-
 // The FileChooser's version, or 0 when no portal answers.
 unsigned chooser_version(DBusConnection* c) {
   Message get(dbus_message_new_method_call(portal_name, portal_path,
@@ -72,7 +28,7 @@ unsigned chooser_version(DBusConnection* c) {
   const char* property = "version";
   dbus_message_append_args(get.get(), DBUS_TYPE_STRING, &interface, DBUS_TYPE_STRING, &property,
                            DBUS_TYPE_INVALID);
-  Message reply = call(c, get.get());
+  Message reply = call(c, get.get(), call_timeout_ms);
   DBusMessageIter it, variant;
   if (!reply || !dbus_message_iter_init(reply.get(), &it) ||
       dbus_message_iter_get_arg_type(&it) != DBUS_TYPE_VARIANT) {
@@ -114,7 +70,7 @@ std::string open_file(DBusConnection* c, const std::string& parent, const std::s
   add_option(&dict, "directory", DBUS_TYPE_BOOLEAN, &yes);
   add_option(&dict, "modal", DBUS_TYPE_BOOLEAN, &yes);
   dbus_message_iter_close_container(&it, &dict);
-  Message reply = call(c, open.get());
+  Message reply = call(c, open.get(), call_timeout_ms);
   const char* handle = nullptr;
   if (!reply || !dbus_message_get_args(reply.get(), nullptr, DBUS_TYPE_OBJECT_PATH, &handle,
                                        DBUS_TYPE_INVALID)) {
@@ -203,7 +159,7 @@ std::string next_token() {
 
 FolderChoice choose_folder(const std::string& parent_window, const std::string& title,
                            const std::atomic<bool>& cancelled) {
-  Connection c = connect();
+  Connection c = connect_session();
   if (!c || chooser_version(c.get()) < folder_version) return {};
   const std::string token = next_token();
   // Listening before asking: the answer may come at once.

@@ -1,4 +1,5 @@
 // Built without a D-Bus library: there is never a portal.
+#include "portal/fileManager.h"
 #include "portal/folderPortal.h"
 
 namespace velmora::portal {
@@ -6,5 +7,7 @@ namespace velmora::portal {
 FolderChoice choose_folder(const std::string&, const std::string&, const std::atomic<bool>&) {
   return {};
 }
+
+bool show_items(const std::string&) { return false; }
 
 }  // namespace velmora::portal
