@@ -54,7 +54,8 @@ int publish_file(const std::string& from, const std::string& to);
 // Gives the file at `from` the name `to` in one step, replacing whatever
 // file is there: a reader sees the old file or the new one, never a part.
 // For files that may be replaced (settings), never for presets. Makes it
-// visible if create_new_file hid it.
+// visible if create_new_file hid it. Windows refuses while another process
+// has `to` open; this waits up to a second for it to let go.
 int replace_file(const std::string& from, const std::string& to);
 
 // Removes the file at `path`; a missing file is no error.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <thread>
 #include <vector>
@@ -57,6 +58,10 @@ TEST(SettingsRace, TwoProgramsSavingAtOnceLeaveWholeJson) {
     // Missing is fine only until the first save has landed.
     if (!loaded.problem.empty()) problems.push_back(loaded.problem);
     if (!loaded.settings.last_folder.empty()) ++reads;
+    // Windows cannot rename over a file while anyone has it open, however
+    // shared: save() waits for a reader that is done, as another window's
+    // start-up is, but not for one that never lets go.
+    if (platform::name() == "windows") std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   for (std::thread& t : savers) t.join();
   for (std::size_t i = 0; i < tags.size(); ++i) EXPECT_EQ(status[i], 0) << tags[i];
