@@ -1,8 +1,8 @@
 #include "gui/ShaderGUI.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
+#include <utility>
 
 #include "gui/dropTarget.h"
 #include "gui/folderChooser.h"
@@ -11,6 +11,7 @@
 #include "gui/keyboard.h"
 #include "gui/listBoxes.h"
 #include "gui/notes.h"
+#include "gui/outputFolder.h"
 #include "gui/previewPane.h"
 #include "gui/screenFit.h"
 #include "gui/selectedList.h"
@@ -81,10 +82,17 @@ void bind_application_menu(TkWindow& window) {
 // follows a click or a key that is an action of its own.
 bool is_action(std::string_view key) {
   for (std::string_view own : {key_listed, key_listing_tick, key_fill, key_preview, key_previewed,
-                               key_portal_answered}) {
+                               key_portal_answered, key_output_chosen, key_shown}) {
     if (key == own) return false;
   }
   return true;
+}
+
+// The folder listed now becomes the last and first recent folder.
+void remember_listed_folder(TkWindow& window, LoopState& state) {
+  if (state.listedFolder.empty() || !platform::is_folder(state.listedFolder)) return;
+  settings::remember_folder(state.remembered, state.listedFolder);
+  show_recent_folders(window, state.remembered.recent_folders);
 }
 
 void add(TkWindow& window, LoopState& state, const std::vector<std::size_t>& picked) {
@@ -92,18 +100,67 @@ void add(TkWindow& window, LoopState& state, const std::vector<std::size_t>& pic
   if (left_out > 0) {
     show_passing_note(window, state, key_cap_note, cap_note(state.selected.size(), left_out));
   }
+  if (left_out < picked.size()) remember_listed_folder(window, state);
 }
 
 void generate(TkWindow& window, LoopState& state, const Event& event) {
-  Generated generated = on_generate(window, state, event);
+  Generated generated = on_generate(window, state, event, output_folder_in_use(state));
   if (generated.outcome == Generated::Outcome::no_name) {
     show_passing_note(window, state, key_name_hint, name_hint);
+  } else if (generated.outcome == Generated::Outcome::folder_missing) {
+    // Carrara's own folder may be made here; a chosen one that is gone (a
+    // drive taken out, say) is better chosen anew than made on another disk.
+    std::vector<TkWindow::PopupButton> ways;
+    if (state.remembered.output_folder.empty()) {
+      ways.push_back({std::string(label_create_it), std::string(key_create_output)});
+    }
+    ways.push_back({std::string(label_choose), std::string(key_choose_output)});
+    show_error(window, generated.text, ways);
   } else if (generated.outcome == Generated::Outcome::written) {
     set_saved_note(window, saved_note(generated.file_name));
+    remember_listed_folder(window, state);
     // Written, but perhaps not yet durable: done all the same, or the next
     // Generate would write a second preset.
-    if (!generated.warning.empty()) show_error(window, generated.warning);
+    if (!generated.text.empty()) show_error(window, generated.text);
   }
+}
+
+void change_output_folder(TkWindow& window, LoopState& state, const std::string& folder) {
+  use_output_folder(window, state, folder);
+  fit_output_line(window);
+}
+
+// The events of the output folder and of Show; false for any other.
+bool handle_output_event(TkWindow& window, LoopState& state, const Event& event) {
+  const std::string_view key = event.key;
+  if (key == key_output_change || key == key_choose_output) {
+    state.generate_after_choice = key == key_choose_output;
+    on_browse(window, state, ChooserFor::output);
+  } else if (key == key_output_chosen) {
+    change_output_folder(window, state, state.chosen_output);
+    if (std::exchange(state.generate_after_choice, false)) generate(window, state, event);
+  } else if (key == key_output_default) {
+    change_output_folder(window, state, "");
+  } else if (key == key_create_output) {
+    const std::string problem = create_output_folder(state);
+    if (!problem.empty()) {
+      show_error(window, problem);
+    } else {
+      generate(window, state, event);
+    }
+  } else if (key == key_show) {
+    on_show(window, state);
+  } else if (key == key_shown) {
+    on_shown(window, state);
+  } else if (key == key_recent_pick) {
+    const auto& recent = state.remembered.recent_folders;
+    if (event.index >= 0 && static_cast<std::size_t>(event.index) < recent.size()) {
+      window.set_var(folder_var, Obj(recent[static_cast<std::size_t>(event.index)]));
+    }
+  } else {
+    return false;
+  }
+  return true;
 }
 
 // A new folder event empties the preview; a folder shown takes the files
@@ -190,6 +247,7 @@ void build_window(TkWindow& window) {
   build_lists_pane(window, 4);
   grid_cell(window, ".sep2", 5, 0, "ew");
   build_shader_rows(window, 6);
+  build_output_row(window, 8);
   build_button_row(window, 9);
   window.call({"grid", "columnconfigure", ".", "0", "-weight", "1"});
   window.call({"grid", "rowconfigure", ".", "4", "-weight", "1"});
@@ -219,7 +277,9 @@ bool handle_event(TkWindow& window, LoopState& state, const Event& event) {
   if (key == window_closed || key == key_quit) return false;
   try {
     if (is_action(key)) clear_passing_notes(window, state);
-    if (!handle_list_event(window, state, event)) handle_window_event(window, state, event);
+    if (!handle_list_event(window, state, event) && !handle_output_event(window, state, event)) {
+      handle_window_event(window, state, event);
+    }
   } catch (const std::exception& e) {
     try {
       show_error(window, std::string("Something went wrong: ") + e.what());
@@ -235,40 +295,6 @@ bool handle_pending(TkWindow& window, LoopState& state) {
     if (!handle_event(window, state, *event)) return false;
   }
   return true;
-}
-
-std::unique_ptr<TkWindow> start_shader_gui(std::string& error) {
-  std::unique_ptr<TkWindow> window = TkWindow::create(error);
-  if (window == nullptr) return nullptr;
-  try {
-    build_window(*window);
-  } catch (const std::exception& e) {
-    error = e.what();
-    return nullptr;
-  }
-  window->raise(key_about);
-  return window;
-}
-
-int run_shader_gui() {
-  platform::prepare_process();
-  std::string error;
-  std::unique_ptr<TkWindow> window = start_shader_gui(error);
-  if (window == nullptr) {
-    std::fprintf(stderr, "Velmora cannot open its window: %s\n", error.c_str());
-    return 1;
-  }
-  LoopState state;
-  while (handle_event(*window, state, window->read())) {
-  }
-  window->close();
-  // A worker stuck in a dead network share must not hold up quitting; the
-  // process ends, and the thread with it.
-  if (!window->stop_background(std::chrono::milliseconds(200))) {
-    std::fflush(nullptr);
-    std::_Exit(0);
-  }
-  return 0;
 }
 
 }  // namespace velmora::gui

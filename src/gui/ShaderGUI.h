@@ -36,6 +36,17 @@ bool handle_pending(TkWindow& window, LoopState& state);
 // Returns nullptr and sets `error` when the window cannot be made.
 std::unique_ptr<TkWindow> start_shader_gui(std::string& error);
 
+// The same, first loading what Velmora remembers (platform::settings_file)
+// into `state` and showing it: "Sort by name", the output folder, the Recent
+// menu and the window's place when that still lies on the screen. A file
+// that cannot be used gives the defaults and one line on standard error.
+std::unique_ptr<TkWindow> start_shader_gui(std::string& error, LoopState& state);
+
+// Remembers the folder listed, "Sort by name" and, when the user moved or
+// resized it, the window's place; then saves, unless nothing changed since
+// start-up. Call it before the window closes. Failures go to standard error.
+void finish_shader_gui(TkWindow& window, LoopState& state);
+
 // The whole program: window, loop, and an exit status for main(). Ignores
 // SIGXFSZ, so that a file-size limit fails a write with a message instead of
 // killing the program. Quitting never waits for a worker stuck in a slow

@@ -6,16 +6,20 @@
 #include "gui/widgets.h"
 #include "platform/system.h"
 #include "portal/folderPortal.h"
+#include "shader/displayText.h"
 #include "shader/folderPath.h"
+#include "shader/shaderWriter.h"
 
 namespace velmora::gui {
 namespace {
 
 constexpr std::string_view chooser_title = "Select Folder";
+constexpr std::string_view output_chooser_title = "Select the Output Folder";
 
 struct PortalRequest {
   std::shared_ptr<BackgroundJob> job;
   std::shared_ptr<portal::FolderChoice> answer;
+  ChooserFor purpose = ChooserFor::images;
 };
 
 PortalRequest& request_of(LoopState& state) {
@@ -23,25 +27,58 @@ PortalRequest& request_of(LoopState& state) {
   return *std::static_pointer_cast<PortalRequest>(state.portal);
 }
 
-// Tk's chooser, opened in the folder the field names when it is one.
-void tk_chooser(TkWindow& window) {
-  std::vector<Obj> words = {"tk_chooseDirectory", "-parent", ".", "-title", chooser_title,
-                            "-mustexist", "1"};
-  const std::string current = resolve_folder_text(window.get_var(folder_var));
-  if (!current.empty() && platform::is_folder(current)) {
-    words.insert(words.end(), {"-initialdir", current});
+// `path` if it is a folder, else its nearest parent that is one, else "".
+std::string nearest_folder(std::string path) {
+  while (!path.empty()) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    if (platform::is_folder(path)) return path;
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos || path.size() == 1) return "";
+    path.erase(slash == 0 ? 1 : slash);
   }
-  Obj chosen = window.call(words);
-  if (!chosen.str().empty()) window.set_var(folder_var, chosen);
+  return "";
 }
 
-void take(TkWindow& window, const portal::FolderChoice& answer) {
+// Where a chooser opens: the folder the field names when it is one, else
+// the last folder remembered (or its nearest parent still there); for the
+// output folder, the one in use.
+std::string start_folder(TkWindow& window, const LoopState& state, ChooserFor purpose) {
+  if (purpose == ChooserFor::output) {
+    const std::string& chosen = state.remembered.output_folder;
+    return nearest_folder(chosen.empty() ? output_directory() : chosen);
+  }
+  const std::string current = resolve_folder_text(window.get_var(folder_var));
+  if (!current.empty() && platform::is_folder(current)) return current;
+  return nearest_folder(state.remembered.last_folder);
+}
+
+void take(TkWindow& window, LoopState& state, ChooserFor purpose, const std::string& folder) {
+  if (purpose == ChooserFor::images) {
+    window.set_var(folder_var, Obj(folder));
+  } else {
+    state.chosen_output = folder;
+    window.raise(key_output_chosen);
+  }
+}
+
+void tk_chooser(TkWindow& window, LoopState& state, ChooserFor purpose) {
+  std::vector<Obj> words = {"tk_chooseDirectory", "-parent", ".", "-title",
+                            purpose == ChooserFor::output ? output_chooser_title : chooser_title,
+                            "-mustexist", "1"};
+  const std::string start = start_folder(window, state, purpose);
+  if (!start.empty()) words.insert(words.end(), {"-initialdir", start});
+  Obj chosen = window.call(words);
+  if (!chosen.str().empty()) take(window, state, purpose, chosen.str());
+}
+
+void take_answer(TkWindow& window, LoopState& state, ChooserFor purpose,
+                 const portal::FolderChoice& answer) {
   switch (answer.outcome) {
     case portal::Outcome::unavailable:
-      tk_chooser(window);
+      tk_chooser(window, state, purpose);
       break;
     case portal::Outcome::chosen:
-      window.set_var(folder_var, Obj(answer.folder));
+      take(window, state, purpose, answer.folder);
       break;
     case portal::Outcome::cancelled:
       break;
@@ -64,29 +101,54 @@ void build_folder_rows(TkWindow& window, int row) {
   window.add_element(key_folder, ".folderrow.folder");
   window.call({"entry", ".folderrow.folder", "-width", "62", "-textvariable", folder_var});
   make_button(window, key_browse, ".folderrow.browse", "Browse");
-  window.call({"grid", ".folderrow.folder", ".folderrow.browse", "-sticky", "ew", "-padx", "3"});
+  window.add_element(key_recent, ".folderrow.recent");
+  window.call({"menubutton", ".folderrow.recent", "-text", label_recent, "-menu",
+               ".folderrow.recent.menu", "-relief", "raised", "-indicatoron", "1",
+               "-takefocus", "1", "-highlightthickness", "1"});
+  window.call({"menu", ".folderrow.recent.menu", "-tearoff", "0"});
+  show_recent_folders(window, {});
+  window.call({"grid", ".folderrow.folder", ".folderrow.browse", ".folderrow.recent", "-sticky",
+               "ew", "-padx", "3"});
   window.call({"grid", "columnconfigure", ".folderrow", "0", "-weight", "1"});
   grid_cell(window, ".folderrow", row + 1, 0, "ew");
 }
 
-void on_browse(TkWindow& window, LoopState& state) {
+void show_recent_folders(TkWindow& window, const std::vector<std::string>& folders) {
+  const std::string menu = window.path(key_recent) + ".menu";
+  window.call({menu, "delete", "0", "end"});
+  if (folders.empty()) {
+    window.call({menu, "add", "command", "-label", "No recent folders", "-state", "disabled"});
+    return;
+  }
+  for (std::size_t i = 0; i < folders.size(); ++i) {
+    // Gone folders are shown greyed; the next save drops them.
+    const bool there = platform::is_folder(folders[i]);
+    window.call({menu, "add", "command", "-label", display_text(folders[i]), "-state",
+                 there ? "normal" : "disabled", "-command",
+                 window.event_command(key_recent_pick, static_cast<int>(i))});
+  }
+}
+
+void on_browse(TkWindow& window, LoopState& state, ChooserFor purpose) {
   if (window.call({"tk", "windowingsystem"}).str() != "x11") {
-    tk_chooser(window);
+    tk_chooser(window, state, purpose);
     return;
   }
   PortalRequest& request = request_of(state);
   if (request.job && !request.job->finished()) return;  // its dialog is open
   auto answer = std::make_shared<portal::FolderChoice>();
   request.answer = answer;
+  request.purpose = purpose;
+  const std::string title(purpose == ChooserFor::output ? output_chooser_title : chooser_title);
   request.job = window.run_in_background(
-      [answer, parent = parent_window(window)](const std::atomic<bool>& cancelled) {
-        *answer = portal::choose_folder(parent, std::string(chooser_title), cancelled);
+      [answer, parent = parent_window(window), title](const std::atomic<bool>& cancelled) {
+        *answer = portal::choose_folder(parent, title, cancelled);
       },
       key_portal_answered);
   if (request.job->wait_for(portal_budget)) {
     request.job->cancel();  // answered here; its end event is not needed
     request.job.reset();
-    take(window, *answer);
+    take_answer(window, state, purpose, *answer);
   }
 }
 
@@ -94,7 +156,7 @@ void on_portal_answered(TkWindow& window, LoopState& state) {
   PortalRequest& request = request_of(state);
   if (!request.job || !request.job->wait_for(std::chrono::milliseconds(0))) return;
   request.job.reset();
-  take(window, *request.answer);
+  take_answer(window, state, request.purpose, *request.answer);
 }
 
 }  // namespace velmora::gui

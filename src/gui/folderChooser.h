@@ -6,7 +6,9 @@
 #define VELMORA_GUI_FOLDERCHOOSER_H_
 
 #include <chrono>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "gui/loopState.h"
 #include "gui/tkWindow.h"
@@ -18,11 +20,21 @@ namespace velmora::gui {
 // chooser opens at once then.
 inline constexpr std::chrono::milliseconds portal_budget{50};
 
-// The rows "Select Folder" and the folder field with Browse, from grid row
+// The rows "Select Folder" and the folder field with Browse and Recent, from grid row
 // `row` of the main window on.
 void build_folder_rows(TkWindow& window, int row);
 
-void on_browse(TkWindow& window, LoopState& state);
+// Fills the Recent menu with `folders`, newest first, shown readably; a
+// pick raises key_recent_pick with the folder's index. Folders that are
+// gone are greyed.
+void show_recent_folders(TkWindow& window, const std::vector<std::string>& folders);
+
+// What a chooser is for: the images' folder (its answer goes into the
+// folder field) or the output folder (into state.chosen_output, then
+// key_output_chosen is raised).
+enum class ChooserFor { images, output };
+
+void on_browse(TkWindow& window, LoopState& state, ChooserFor purpose = ChooserFor::images);
 void on_portal_answered(TkWindow& window, LoopState& state);
 
 }  // namespace velmora::gui

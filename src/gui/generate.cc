@@ -1,8 +1,14 @@
 #include "gui/generate.h"
 
+#include <ctime>
+#include <memory>
+
 #include "gui/listBoxes.h"
 #include "gui/popups.h"
 #include "gui/widgets.h"
+#include "portal/fileManager.h"
+#include "platform/system.h"
+#include "shader/displayText.h"
 #include "shader/folderPath.h"
 #include "shader/shaderTemplates.h"
 #include "shader/shaderWriter.h"
@@ -22,37 +28,32 @@ bool is_done(TkWindow& window) {
 
 }  // namespace
 
-std::string output_line_text() {
-  return "Output path: " + std::string(output_folder("mac")) +
-         "   --> Browser tray->Shaders->My Shaders";
-}
-
 void build_shader_rows(TkWindow& window, int row) {
   window.call({"label", ".shaderlabel", "-text", "Shader name"});
   grid_cell(window, ".shaderlabel", row, 0, "w");
   window.add_element(key_shader, ".shader");
   window.call({"entry", ".shader", "-width", "62", "-textvariable", shader_var});
   grid_cell(window, ".shader", row + 1, 0, "ew");
-  window.add_element(key_output, ".output");
-  window.call({"label", ".output", "-text", output_line_text(), "-font", output_font});
-  grid_cell(window, ".output", row + 2, 0, "w");
 }
 
 void build_button_row(TkWindow& window, int row) {
   window.call({"frame", ".buttons"});
   make_button(window, key_go, ".buttons.go", label_generate);
   make_button(window, key_reset, ".buttons.reset", "Reset");
+  make_button(window, key_show, ".buttons.show", label_show);
   window.call({"frame", ".buttons.spacer"});
   make_button(window, key_help, ".buttons.help", "Help");
   make_button(window, key_about, ".buttons.about", "About");
   make_button(window, key_quit, ".buttons.quit", "Quit");
-  window.call({"grid", ".buttons.go", ".buttons.reset", ".buttons.spacer", ".buttons.help",
-               ".buttons.about", ".buttons.quit", "-padx", "3", "-sticky", "ew"});
-  window.call({"grid", "columnconfigure", ".buttons", "2", "-weight", "1"});
+  window.call({"grid", ".buttons.go", ".buttons.reset", ".buttons.show", ".buttons.spacer",
+               ".buttons.help", ".buttons.about", ".buttons.quit", "-padx", "3", "-sticky", "ew"});
+  window.call({"grid", "remove", ".buttons.show"});  // until Done
+  window.call({"grid", "columnconfigure", ".buttons", "3", "-weight", "1"});
   grid_cell(window, ".buttons", row, 0, "ew", {"-pady", "8"});
 }
 
-Generated on_generate(TkWindow& window, LoopState& state, const Event& event) {
+Generated on_generate(TkWindow& window, LoopState& state, const Event& event,
+                      const std::string& output_dir) {
   if (event.shader.empty()) return {Generated::Outcome::no_name, "", ""};
   // Return in the name field raises "-GO-" even while the button is disabled.
   if (is_done(window)) return {};
@@ -60,13 +61,17 @@ Generated on_generate(TkWindow& window, LoopState& state, const Event& event) {
   // listed; "/" + name would point nowhere.
   const std::string folder =
       state.listedFolder.empty() ? resolve_folder_text(event.folder) : state.listedFolder;
-  ShaderResult result = create_shader(event.shader, state.selected, folder);
+  ShaderResult result =
+      create_shader_in(output_dir, event.shader, state.selected, folder, std::time(nullptr));
+  if (result.folder_missing) return {Generated::Outcome::folder_missing, "", result.error};
   if (!result.ok()) {
     show_error(window, result.error);
     return {Generated::Outcome::failed, "", ""};
   }
   window.call({window.path(key_go), "configure", "-text", label_done, "-state", "disabled"});
   set_output_look(window, done_text_colour, done_background, done_font);
+  state.written = result.path;
+  window.call({"grid", window.path(key_show)});
   return {Generated::Outcome::written, result.path.substr(result.path.rfind('/') + 1),
           result.warning};
 }
@@ -74,11 +79,48 @@ Generated on_generate(TkWindow& window, LoopState& state, const Event& event) {
 bool on_reset(TkWindow& window, LoopState& state) {
   if (!is_done(window)) return false;
   window.call({window.path(key_go), "configure", "-text", label_generate, "-state", "normal"});
+  window.call({"grid", "remove", window.path(key_show)});
+  state.written.clear();
   state.selected.clear();
   show_list(window, key_outbox, state.selected);
   window.set_var(shader_var, Obj(""));
   set_output_look(window, dark_blue_3.text, dark_blue_3.background, output_font);
   return true;
+}
+
+namespace {
+
+// Show's worker and what it found.
+struct ShowRequest {
+  std::shared_ptr<BackgroundJob> job;
+  std::string file;
+  std::shared_ptr<int> error = std::make_shared<int>(0);
+};
+
+}  // namespace
+
+void on_show(TkWindow& window, LoopState& state) {
+  if (state.written.empty()) return;
+  auto request = std::make_shared<ShowRequest>();
+  request->file = state.written;
+  // A file manager's D-Bus service may take its time to answer.
+  request->job = window.run_in_background(
+      [file = request->file, error = request->error](const std::atomic<bool>&) {
+        *error = portal::show_in_file_manager(file);
+      },
+      key_shown);
+  state.show = request;
+}
+
+void on_shown(TkWindow& window, LoopState& state) {
+  auto request = std::static_pointer_cast<ShowRequest>(state.show);
+  if (!request || !request->job->wait_for(std::chrono::milliseconds(0))) return;
+  state.show.reset();
+  if (*request->error != 0) {
+    show_error(window, "The file manager could not be opened to show " +
+                           quoted_display_text(request->file) + ": " +
+                           platform::error_text(*request->error) + ".");
+  }
 }
 
 }  // namespace velmora::gui

@@ -12,27 +12,36 @@
 
 namespace velmora::gui {
 
-// "Output path: " + the relative output folder + the tray it shows up in.
-std::string output_line_text();
-
-// The rows "Shader name", its field and the output line, from grid row `row`
-// of the main window on.
+// The rows "Shader name" and its field, from grid row `row` of the main
+// window on.
 void build_shader_rows(TkWindow& window, int row);
 
 // The row of Generate, Reset, Help, About and Quit at grid row `row`.
 void build_button_row(TkWindow& window, int row);
 
-// What a Generate did. A failure has already been shown in a pop-up.
+// What a Generate did. A failure has already been shown in a pop-up, but
+// for a missing output folder, whose message (`text`) the caller shows with
+// the ways out.
 struct Generated {
-  enum class Outcome { nothing, no_name, failed, written } outcome = Outcome::nothing;
+  enum class Outcome { nothing, no_name, failed, folder_missing, written };
+  Outcome outcome = Outcome::nothing;
   std::string file_name;  // of the preset written
-  std::string warning;    // written, but with this to say
+  std::string text;       // written, but with this to say; or the message
 };
-Generated on_generate(TkWindow& window, LoopState& state, const Event& event);
+// Writes the preset into `output_dir`; then the Generate button reads
+// "Done" and "Show" appears beside it.
+Generated on_generate(TkWindow& window, LoopState& state, const Event& event,
+                      const std::string& output_dir);
 
-// Starts the next shader after a Done; returns false (and does nothing)
-// when no shader was just written.
+// Starts the next shader after a Done ("Show" goes); returns false (and
+// does nothing) when no shader was just written.
 bool on_reset(TkWindow& window, LoopState& state);
+
+// Show: the system's file manager opens at the preset of the Done state,
+// with it selected where the platform can. Started on a worker, never
+// waited for; on_shown (key_shown) reports a failure.
+void on_show(TkWindow& window, LoopState& state);
+void on_shown(TkWindow& window, LoopState& state);
 
 }  // namespace velmora::gui
 

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "settings/settings.h"
+
 namespace velmora::gui {
 
 struct FolderListing;
@@ -55,6 +57,25 @@ struct LoopState {
 
   // A note that goes with the next action is showing (notes.h).
   bool passing_notes = false;
+
+  // What Velmora remembers: as it is now, and as it was loaded or last
+  // saved, so that nothing is written while nothing changed. With no
+  // settings path (a window built without start_shader_gui) nothing is
+  // loaded or saved. The output folder chosen, if any, lives in `remembered`.
+  settings::Settings remembered, remembered_saved;
+  std::string settings_path;
+  // The window's place right after start-up: only a move or a resize is
+  // remembered.
+  std::string start_geometry;
+
+  // The preset the Done state names, for Show, and Show's worker.
+  std::string written;
+  std::shared_ptr<void> show;
+  // A folder chooser for the output folder was opened by "Choose…" of the
+  // missing folder's message: once a folder is chosen, Generate goes on.
+  bool generate_after_choice = false;
+  // The output folder the chooser gave, for key_output_chosen.
+  std::string chosen_output;
 
   // Type-ahead in a list: the text typed so far, into which list, and when.
   std::string typed;

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "gui/tkWindow.h"
 #include "gui/windowConstants.h"
@@ -16,7 +17,8 @@ namespace velmora::gui {
 std::string open_popup(TkWindow& window, const PopupSettings& settings, long close_after_ms = -1);
 
 // Shows `message` (UTF-8) in a pop-up that stays until closed.
-void show_error(TkWindow& window, std::string_view message);
+void show_error(TkWindow& window, std::string_view message,
+                const std::vector<TkWindow::PopupButton>& ways_out = {});
 
 }  // namespace velmora::gui
 

@@ -135,4 +135,46 @@ double fit_scaling(TkWindow& window) {
   return chosen;
 }
 
+std::optional<settings::Geometry> parse_geometry(std::string_view text) {
+  // Reads an optionally signed decimal number at `at`, moving past it.
+  auto number = [&text](std::size_t& at, bool sign) -> std::optional<long> {
+    bool negative = false;
+    if (sign && at < text.size() && text[at] == '-') {
+      negative = true;
+      ++at;
+    }
+    const std::size_t start = at;
+    long value = 0;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9' && at - start < 6) {
+      value = value * 10 + (text[at++] - '0');
+    }
+    if (at == start || (at < text.size() && text[at] >= '0' && text[at] <= '9')) {
+      return std::nullopt;
+    }
+    return negative ? -value : value;
+  };
+  std::size_t at = 0;
+  auto width = number(at, false);
+  if (!width || at >= text.size() || text[at++] != 'x') return std::nullopt;
+  auto height = number(at, false);
+  if (!height || at >= text.size() || text[at++] != '+') return std::nullopt;
+  auto x = number(at, true);
+  if (!x || at >= text.size() || text[at++] != '+') return std::nullopt;
+  auto y = number(at, true);
+  if (!y || at != text.size() || *width <= 0 || *height <= 0) return std::nullopt;
+  return settings::Geometry{static_cast<int>(*width), static_cast<int>(*height),
+                            static_cast<int>(*x), static_cast<int>(*y)};
+}
+
+std::string geometry_text(const settings::Geometry& g) {
+  return std::to_string(g.width) + "x" + std::to_string(g.height) + "+" + std::to_string(g.x) +
+         "+" + std::to_string(g.y);
+}
+
+bool lies_on_screen(const settings::Geometry& g, long screen_width, long screen_height) {
+  return g.width > 0 && g.height > 0 && g.x >= 0 && g.y >= 0 &&
+         static_cast<long>(g.x) + g.width <= screen_width &&
+         static_cast<long>(g.y) + g.height <= screen_height;
+}
+
 }  // namespace velmora::gui

@@ -6,9 +6,12 @@
 #define VELMORA_GUI_SCREENFIT_H_
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "gui/tkWindow.h"
+#include "settings/settings.h"
 
 namespace velmora::gui {
 
@@ -24,6 +27,14 @@ double largest_fitting(const std::function<bool(double)>& fits, double high, dou
 // Keeps frame `path` `points` wide and high at any scaling (256 pixels at
 // the usual 2), where a size in pixels would stay as the scaling drops.
 void size_in_points(TkWindow& window, const std::string& path, double points);
+
+// A window place as Tk's "wm geometry" gives it: "WxH+X+Y", where X and Y
+// may be negative ("+-8"). Nothing for any other text.
+std::optional<settings::Geometry> parse_geometry(std::string_view text);
+// The same place as "wm geometry" takes it.
+std::string geometry_text(const settings::Geometry& g);
+// Whether all of `g` lies on a screen of screen_width x screen_height.
+bool lies_on_screen(const settings::Geometry& g, long screen_width, long screen_height);
 
 // Lowers Tk's scaling until the natural size of "." fits the screen, taking
 // every font of the window anew at the new scaling. Returns the scaling in

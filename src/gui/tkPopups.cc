@@ -32,11 +32,12 @@ void TkWindow::define_popup_commands() {
     return Obj();
   });
   define_command(close_popup_cmd, [this](const std::vector<Obj>& args) {
-    if (args.size() != 1) throw TclError("usage: close_popup toplevel");
+    if (args.empty() || args.size() > 2) throw TclError("usage: close_popup toplevel ?key?");
     const std::string top = args[0].str();
     const std::string focused = call({"focus"}).str();
     if (focused == top || focused.rfind(top + ".", 0) == 0) popups_with_focus_.insert(top);
     call({"destroy", top});
+    if (args.size() == 2) raise(args[1].str());
     return Obj();
   });
   define_command(refocus_cmd, [this](const std::vector<Obj>& args) {
@@ -47,11 +48,12 @@ void TkWindow::define_popup_commands() {
   });
 }
 
-std::string TkWindow::popup(std::string_view title, std::string_view text, long close_after_ms) {
+std::string TkWindow::popup(std::string_view title, std::string_view text, long close_after_ms,
+                            const std::vector<PopupButton>& buttons) {
   std::string top = ".popup" + std::to_string(++popups_made_);
   call({"toplevel", top, "-borderwidth", "2", "-relief", "ridge"});
   try {
-    build_popup(top, title, text, close_after_ms);
+    build_popup(top, title, text, close_after_ms, buttons);
   } catch (...) {
     // No pop-up without its Close button: all of it goes.
     try_call({"destroy", top});
@@ -61,7 +63,7 @@ std::string TkWindow::popup(std::string_view title, std::string_view text, long 
 }
 
 void TkWindow::build_popup(const std::string& top, std::string_view title, std::string_view text,
-                           long close_after_ms) {
+                           long close_after_ms, const std::vector<PopupButton>& buttons) {
   call({"wm", "title", top, title});
   call({"wm", "transient", top, "."});
   call({"label", top + ".text", "-text", text, "-justify", "left", "-anchor", "nw"});
@@ -69,6 +71,18 @@ void TkWindow::build_popup(const std::string& top, std::string_view title, std::
   Obj closed_by_user = Obj::list({close_popup_cmd, top});
   call({"button", top + ".close", "-text", "Close", "-command", closed_by_user});
   call({"pack", top + ".text", "-padx", "16", "-pady", "12", "-fill", "both", "-expand", "1"});
+  if (!buttons.empty()) {
+    // Each closes the pop-up, then raises its event.
+    const std::string row = top + ".actions";
+    call({"frame", row});
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+      const std::string button = row + ".b" + std::to_string(i);
+      call({"button", button, "-text", buttons[i].label, "-command",
+            Obj::list({close_popup_cmd, top, buttons[i].key})});
+      call({"pack", button, "-side", "left", "-padx", "6"});
+    }
+    call({"pack", row, "-pady", "4"});
+  }
   call({"pack", top + ".close", "-pady", "8"});
   call({"bind", top, "<Escape>", closed_by_user});
   place_popup(top);

@@ -169,7 +169,14 @@ class TkWindow {
   // zero it closes itself after that long, through Tcl's own timer; closing it
   // earlier cancels that timer. Returns the toplevel's path; never blocks.
   // Throws TclError when it cannot be made, and then leaves no part of it.
-  std::string popup(std::string_view title, std::string_view text, long close_after_ms);
+  // Each of `buttons`, in a row above Close, closes the pop-up and then
+  // raises its event.
+  struct PopupButton {
+    std::string label;
+    std::string key;
+  };
+  std::string popup(std::string_view title, std::string_view text, long close_after_ms,
+                    const std::vector<PopupButton>& buttons = {});
 
   // Makes photo image `photo` (created with "image create photo") exactly
   // width x height, holding `rgb` (width * height * 3 bytes, top row first);
@@ -187,7 +194,7 @@ class TkWindow {
   void define_popup_commands();
   Event make_event(Event queued) const;
   void build_popup(const std::string& top, std::string_view title, std::string_view text,
-                   long close_after_ms);
+                   long close_after_ms, const std::vector<PopupButton>& buttons);
   void place_popup(const std::string& top);
   long number(const std::vector<Obj>& words);
   static int job_ended(Tcl_Event* event, int flags);

@@ -146,6 +146,25 @@ inline constexpr std::string_view key_outbox_drag = "-OUTBOX-DRAG-";
 inline constexpr std::string_view key_slots = "-SLOTS-";
 inline constexpr std::string_view slot_font = "Verdana 7";
 
+// What Velmora remembers: the Recent menu beside Browse (a pick carries the
+// folder's index), the output folder's buttons, the pop-up of a missing
+// output folder, and Show after Done (key_shown: its worker ended).
+inline constexpr std::string_view key_recent = "-RECENT-";
+inline constexpr std::string_view key_recent_pick = "-RECENT-PICK-";
+inline constexpr std::string_view key_output_change = "-OUTPUT-CHANGE-";
+inline constexpr std::string_view key_output_default = "-OUTPUT-DEFAULT-";
+inline constexpr std::string_view key_output_chosen = "-OUTPUT-CHOSEN-";
+inline constexpr std::string_view key_create_output = "-CREATE-OUTPUT-";
+inline constexpr std::string_view key_choose_output = "-CHOOSE-OUTPUT-";
+inline constexpr std::string_view key_show = "-SHOW-";
+inline constexpr std::string_view key_shown = "-SHOWN-";
+inline constexpr std::string_view label_recent = "Recent";
+inline constexpr std::string_view label_change = "Change\u2026";
+inline constexpr std::string_view label_use_default = "Use Carrara's folder";
+inline constexpr std::string_view label_create_it = "Create it";
+inline constexpr std::string_view label_choose = "Choose\u2026";
+inline constexpr std::string_view label_show = "Show";
+
 }  // namespace velmora::gui
 
 #endif  // VELMORA_GUI_WINDOWCONSTANTS_H_

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "gui/screenFit.h"
 #include "gui/windowConstants.h"
 
 namespace velmora::gui {
@@ -14,8 +15,15 @@ constexpr long output_margin = 12;
 
 // The output line wraps within a window `width` pixels wide.
 void wrap_output_line(TkWindow& window, long width) {
+  // The buttons beside the line keep their room.
+  long beside = 0;
+  for (std::string_view key : {key_output_change, key_output_default}) {
+    const std::string& button = window.path(key);
+    if (window.call({"winfo", "manager", button}).str().empty()) continue;
+    beside += window.call({"winfo", "reqwidth", button}).as_integer().value_or(0) + output_margin;
+  }
   window.call({window.path(key_output), "configure", "-wraplength",
-               Obj::integer(std::max(1L, width - output_margin))});
+               Obj::integer(std::max(1L, width - output_margin - beside))});
 }
 
 }  // namespace
@@ -99,6 +107,29 @@ double base_scaling(std::string_view windowing_system, double system_scaling) {
   // the monitor's own scaling: a screen set to 200% gets bigger text.
   if (windowing_system == "win32") return std::max(tk_scaling, system_scaling);
   return tk_scaling;
+}
+
+void fit_output_line(TkWindow& window) {
+  wrap_output_line(window, window.call({"winfo", "width", "."}).as_integer().value_or(0));
+}
+
+bool restore_geometry(TkWindow& window, const settings::Geometry& g) {
+  auto number = [&window](const char* what) {
+    return window.call({"winfo", what, "."}).as_integer().value_or(0);
+  };
+  if (!lies_on_screen(g, number("screenwidth"), number("screenheight"))) return false;
+  settings::Geometry place = g;
+  const std::vector<Obj> least = window.call({"wm", "minsize", "."}).items();
+  if (least.size() == 2) {
+    place.width = std::max<int>(place.width, static_cast<int>(least[0].as_integer().value_or(0)));
+    place.height = std::max<int>(place.height, static_cast<int>(least[1].as_integer().value_or(0)));
+  }
+  window.call({"wm", "geometry", ".", geometry_text(place)});
+  return true;
+}
+
+std::string window_geometry(TkWindow& window) {
+  return window.call({"wm", "geometry", "."}).str();
 }
 
 }  // namespace velmora::gui

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "gui/tkWindow.h"
+#include "settings/settings.h"
 
 namespace velmora::gui {
 
@@ -28,6 +29,16 @@ std::pair<long, long> fit_to_screen(long width, long height, long screen_width,
 // wraps within it instead of widening it. It starts at its natural size
 // (fit to the screen by screenFit.h), which is also its smallest.
 void keep_window_size(TkWindow& window);
+
+// Wraps the output line anew, after the buttons beside it changed.
+void fit_output_line(TkWindow& window);
+
+// Puts the window at the remembered place `g`, no smaller than its natural
+// size, when all of it lies on the screen; returns whether it did.
+bool restore_geometry(TkWindow& window, const settings::Geometry& g);
+
+// Where the window is now, as "wm geometry" says.
+std::string window_geometry(TkWindow& window);
 
 }  // namespace velmora::gui
 

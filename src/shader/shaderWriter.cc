@@ -136,11 +136,15 @@ std::string output_directory() {
   return platform::presets_base_folder() + std::string(output_folder());
 }
 
-std::string create_shader_fullname(std::string_view shader_name, std::time_t when) {
+std::string preset_file_name(std::string_view shader_name, std::time_t when) {
   const std::tm local = platform::local_time(when);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "-%Y%m%d-%H%M%S", &local);
-  return output_directory() + std::string(shader_name) + stamp + std::string(preset_extension);
+  return std::string(shader_name) + stamp + std::string(preset_extension);
+}
+
+std::string create_shader_fullname(std::string_view shader_name, std::time_t when) {
+  return output_directory() + preset_file_name(shader_name, when);
 }
 
 std::string create_shader_fullname(std::string_view shader_name) {
@@ -185,8 +189,9 @@ std::string check_shader_name(std::string_view shader_name) {
   return "";
 }
 
-ShaderResult create_shader(std::string_view shader, const std::vector<std::string>& texture_files,
-                           std::string_view texture_path, std::time_t when) {
+ShaderResult create_shader_in(std::string_view output_dir, std::string_view shader,
+                              const std::vector<std::string>& texture_files,
+                              std::string_view texture_path, std::time_t when) {
   ShaderResult result;
   if (result.error = check_shader_name(shader); !result.error.empty()) return result;
   if (texture_files.size() > max_images) {
@@ -212,14 +217,16 @@ ShaderResult create_shader(std::string_view shader, const std::vector<std::strin
     image_paths.push_back(std::move(path));
   }
 
-  const std::string folder = output_directory();
-  std::string fullname = create_shader_fullname(shader, when);
+  std::string folder(output_dir);
+  if (folder.empty() || folder.back() != '/') folder += '/';
+  std::string fullname = folder + preset_file_name(shader, when);
   std::string base = fullname.substr(0, fullname.size() - preset_extension.size());
 
   std::string temp_path;
   platform::FileIdentity temp_id;
   if (int err = create_temp_file(folder, temp_path, temp_id)) {
     result.error = write_error(err, folder);
+    result.folder_missing = err == ENOENT;
     return result;
   }
   int err = 0;
@@ -264,6 +271,11 @@ ShaderResult create_shader(std::string_view shader, const std::vector<std::strin
 void set_write_fault_for_testing(WriteFault fault) { write_fault = fault; }
 
 void set_sync_fault_for_testing(SyncFault fault) { sync_fault = fault; }
+
+ShaderResult create_shader(std::string_view shader, const std::vector<std::string>& texture_files,
+                           std::string_view texture_path, std::time_t when) {
+  return create_shader_in(output_directory(), shader, texture_files, texture_path, when);
+}
 
 ShaderResult create_shader(std::string_view shader, const std::vector<std::string>& texture_files,
                            std::string_view texture_path) {

@@ -56,6 +56,8 @@ std::string output_directory();
 // The full path of the preset for `shader_name` at time `when`: the output
 // folder, the name, "-YYYYMMDD-HHMMSS" in local time, and ".cbr".
 std::string create_shader_fullname(std::string_view shader_name, std::time_t when);
+// The file name alone: "Oak-20261216-125614.cbr".
+std::string preset_file_name(std::string_view shader_name, std::time_t when);
 std::string create_shader_fullname(std::string_view shader_name);
 
 // Appends `fragment` to the file at `path`, creating it (mode 0666 less the
@@ -78,6 +80,8 @@ struct ShaderResult {
   std::string path;
   std::string error;
   std::string warning;
+  // The output folder is not there (a part of its path is missing).
+  bool folder_missing = false;
   bool ok() const { return error.empty(); }
 };
 
@@ -97,6 +101,11 @@ struct ShaderResult {
 // the folder and says that the preset may not be stored durably.
 ShaderResult create_shader(std::string_view shader, const std::vector<std::string>& texture_files,
                            std::string_view texture_path, std::time_t when);
+// The same, into `output_dir` (with or without its final "/") rather than
+// Carrara's folder.
+ShaderResult create_shader_in(std::string_view output_dir, std::string_view shader,
+                              const std::vector<std::string>& texture_files,
+                              std::string_view texture_path, std::time_t when);
 ShaderResult create_shader(std::string_view shader, const std::vector<std::string>& texture_files,
                            std::string_view texture_path);
 

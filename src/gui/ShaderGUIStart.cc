@@ -1,0 +1,113 @@
+// The hub's start and end: the window made and shown with what Velmora
+// remembers, and remembered again when the loop ends.
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+
+#include "gui/ShaderGUI.h"
+#include "gui/folderChooser.h"
+#include "gui/outputFolder.h"
+#include "gui/screenFit.h"
+#include "gui/windowLook.h"
+#include "platform/system.h"
+#include "settings/settings.h"
+
+namespace velmora::gui {
+namespace {
+
+// Shows what `state.remembered` holds: "Sort by name", the output folder,
+// the Recent menu and the window's place.
+void apply_remembered(TkWindow& window, LoopState& state) {
+  const settings::Settings& remembered = state.remembered;
+  state.sort_by_name = remembered.sort_by_name;
+  window.set_var(sort_var, Obj::integer(remembered.sort_by_name ? 1 : 0));
+  use_output_folder(window, state, remembered.output_folder);
+  show_recent_folders(window, remembered.recent_folders);
+  if (remembered.geometry) restore_geometry(window, *remembered.geometry);
+  window.call({"update", "idletasks"});
+  fit_output_line(window);
+  state.start_geometry = window_geometry(window);
+}
+
+}  // namespace
+
+std::unique_ptr<TkWindow> start_shader_gui(std::string& error, LoopState& state) {
+  state.settings_path = platform::settings_file();
+  if (!state.settings_path.empty()) {
+    settings::Loaded loaded = settings::load(state.settings_path);
+    if (!loaded.problem.empty()) std::fprintf(stderr, "velmora: %s\n", loaded.problem.c_str());
+    state.remembered = state.remembered_saved = std::move(loaded.settings);
+  }
+  std::unique_ptr<TkWindow> window = start_shader_gui(error);
+  if (window == nullptr) return nullptr;
+  try {
+    apply_remembered(*window, state);
+  } catch (const std::exception& e) {
+    error = e.what();
+    return nullptr;
+  }
+  return window;
+}
+
+void finish_shader_gui(TkWindow& window, LoopState& state) {
+  if (state.settings_path.empty()) return;
+  try {
+    if (!state.listedFolder.empty() && platform::is_folder(state.listedFolder)) {
+      settings::remember_folder(state.remembered, state.listedFolder);
+    }
+    state.remembered.sort_by_name = state.sort_by_name;
+    if (window.is_open()) {
+      const std::string now = window_geometry(window);
+      if (now != state.start_geometry) {
+        if (auto place = parse_geometry(now)) state.remembered.geometry = place;
+      }
+    }
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "velmora: %s\n", e.what());
+  }
+  settings::drop_missing_folders(state.remembered);
+  if (state.remembered == state.remembered_saved) return;
+  const std::string problem = settings::save(state.settings_path, state.remembered);
+  if (!problem.empty()) {
+    std::fprintf(stderr, "velmora: %s\n", problem.c_str());
+    return;
+  }
+  state.remembered_saved = state.remembered;
+}
+
+std::unique_ptr<TkWindow> start_shader_gui(std::string& error) {
+  std::unique_ptr<TkWindow> window = TkWindow::create(error);
+  if (window == nullptr) return nullptr;
+  try {
+    build_window(*window);
+  } catch (const std::exception& e) {
+    error = e.what();
+    return nullptr;
+  }
+  window->raise(key_about);
+  return window;
+}
+
+int run_shader_gui() {
+  platform::prepare_process();
+  std::string error;
+  LoopState state;
+  std::unique_ptr<TkWindow> window = start_shader_gui(error, state);
+  if (window == nullptr) {
+    std::fprintf(stderr, "Velmora cannot open its window: %s\n", error.c_str());
+    return 1;
+  }
+  while (handle_event(*window, state, window->read())) {
+  }
+  finish_shader_gui(*window, state);
+  window->close();
+  // A worker stuck in a dead network share must not hold up quitting; the
+  // process ends, and the thread with it.
+  if (!window->stop_background(std::chrono::milliseconds(200))) {
+    std::fflush(nullptr);
+    std::_Exit(0);
+  }
+  return 0;
+}
+
+}  // namespace velmora::gui

@@ -1,0 +1,73 @@
+#include "gui/outputFolder.h"
+
+#include <cerrno>
+
+#include "gui/widgets.h"
+#include "platform/desktop.h"
+#include "platform/system.h"
+#include "shader/displayText.h"
+#include "shader/shaderTemplates.h"
+#include "shader/shaderWriter.h"
+
+namespace velmora::gui {
+
+std::string output_line_text(const std::string& chosen_folder) {
+  if (!chosen_folder.empty()) {
+    return "Output path: " + display_text(chosen_folder) +
+           "   --> Browser tray->Shaders->My Shaders";
+  }
+  return "Output path: " + std::string(output_folder("mac")) +
+         "   --> Browser tray->Shaders->My Shaders";
+}
+
+void build_output_row(TkWindow& window, int row) {
+  // Made before the line it holds, so that the line stacks above it.
+  window.call({"frame", ".outputrow"});
+  window.add_element(key_output, ".output");
+  window.call({"label", ".output", "-text", output_line_text(), "-font", output_font});
+  make_button(window, key_output_change, ".outputrow.change", label_change);
+  make_button(window, key_output_default, ".outputrow.default", label_use_default);
+  // As small as the line itself, so that the window keeps its height.
+  for (const char* button : {".outputrow.change", ".outputrow.default"}) {
+    window.call({button, "configure", "-font", output_font, "-pady", "0", "-borderwidth", "1"});
+  }
+  window.call({"grid", ".output", "-in", ".outputrow", "-row", "0", "-column", "0", "-sticky",
+               "w"});
+  window.call({"grid", ".outputrow.change", "-row", "0", "-column", "1", "-padx", "6"});
+  window.call({"grid", ".outputrow.default", "-row", "0", "-column", "2"});
+  window.call({"grid", "remove", ".outputrow.default"});  // shown once a folder is chosen
+  window.call({"grid", "columnconfigure", ".outputrow", "0", "-weight", "1"});
+  grid_cell(window, ".outputrow", row, 0, "ew");
+}
+
+std::string output_folder_in_use(const LoopState& state) {
+  return state.remembered.output_folder.empty() ? output_directory()
+                                                : state.remembered.output_folder;
+}
+
+void use_output_folder(TkWindow& window, LoopState& state, const std::string& folder) {
+  std::string absolute = folder;
+  while (absolute.size() > 1 && absolute.back() == '/') absolute.pop_back();
+  state.remembered.output_folder = absolute;
+  window.call({window.path(key_output), "configure", "-text", output_line_text(absolute)});
+  const std::string& button = window.path(key_output_default);
+  if (absolute.empty()) {
+    window.call({"grid", "remove", button});
+  } else {
+    window.call({"grid", button});
+  }
+}
+
+std::string create_output_folder(const LoopState& state) {
+  std::string folder = output_folder_in_use(state);
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  const platform::FolderResult made = platform::make_folders(folder);
+  if (made.error == 0) return "";
+  std::string why = platform::error_text(made.error);
+  if (made.error == ENOTDIR) why = quoted_display_text(made.part) + " is not a folder";
+  if (made.error == ELOOP) why = quoted_display_text(made.part) + " is a link that is not yours";
+  return "The output folder " + quoted_display_text(folder) + " could not be created: " + why +
+         ". Nothing was written.";
+}
+
+}  // namespace velmora::gui
