@@ -17,7 +17,7 @@ ifeq ($(shell uname -s),Darwin)
 endif
 
 .PHONY: run test build package bundle check-bundle check-app deps deps-test clean \
-        windows windows-test
+        windows windows-test windows-package windows-package-test
 
 run: deps build
 	$(RUN_BIN)
@@ -75,6 +75,16 @@ windows:
 # velmora.exe driven by key presses.
 windows-test: windows
 	tools/windows/run-tests $(WINDOWS_BUILD)
+
+# The installer and the portable zip, from the program folder:
+# $(WINDOWS_BUILD)/Velmora-<version>-setup.exe and -windows-x64.zip.
+windows-package: windows
+	tools/windows/make-package $(WINDOWS_BUILD)
+
+# Both under Wine: silent install, the Start-menu entry's program writing a
+# preset, upgrade, uninstall, and the zip run from an awkward path.
+windows-package-test: windows-package
+	xvfb-run -a -s "-screen 0 1920x1200x24" tools/windows/check-install $(WINDOWS_BUILD)
 
 deps:
 	@tools/install-deps
