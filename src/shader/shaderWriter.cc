@@ -226,7 +226,7 @@ ShaderResult create_shader_in(std::string_view output_dir, std::string_view shad
   platform::FileIdentity temp_id;
   if (int err = create_temp_file(folder, temp_path, temp_id)) {
     result.error = write_error(err, folder);
-    result.folder_missing = err == ENOENT;
+    result.folder_missing = err == ENOENT || err == ENOTDIR;
     return result;
   }
   int err = 0;

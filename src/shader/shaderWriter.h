@@ -80,7 +80,8 @@ struct ShaderResult {
   std::string path;
   std::string error;
   std::string warning;
-  // The output folder is not there (a part of its path is missing).
+  // The output folder is not there: a part of its path is missing, or is
+  // no folder.
   bool folder_missing = false;
   bool ok() const { return error.empty(); }
 };
