@@ -46,9 +46,19 @@ void refill(TkWindow& window, LoopState& state) {
   window.call({window.path(key_inbox), "yview", "moveto", "0"});  // shown from its top
 }
 
+void append_moved(std::vector<std::string>& to, std::vector<std::string>& from) {
+  if (to.empty()) {
+    to.swap(from);
+  } else {
+    to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
+  }
+  from.clear();
+}
+
 void show_listing(TkWindow& window, LoopState& state) {
   FolderListing& listing = *state.listing;
   state.inboxFiles = std::move(listing.files);
+  append_moved(state.inboxFiles, listing.handed);  // what a streamed listing still held
   if (!state.sort_by_name) {
     state.view.clear();
   } else if (listing.sort) {
@@ -59,6 +69,84 @@ void show_listing(TkWindow& window, LoopState& state) {
   set_caption(window, inbox_caption_for(listing.problem));
   state.listing.reset();
   refill(window, state);
+}
+
+// The worker's side of a listing without sorting: names go to the loop in
+// batches as they are found.
+void hand_over_names(FolderListing& listing, const std::atomic<bool>& cancelled) {
+  const std::size_t found = find_image_files(
+      listing.folder, &cancelled, &listing.entries_read, streaming_batch,
+      [&listing](std::vector<std::string>& names) {
+        {
+          std::lock_guard lock(listing.mutex);
+          append_moved(listing.handed, names);
+        }
+        listing.handed_more.notify_one();
+      });
+  std::string problem = found == 0 && !cancelled ? folder_problem(listing.folder) : "";
+  {
+    std::lock_guard lock(listing.mutex);
+    listing.problem = std::move(problem);
+    listing.done = true;
+  }
+  listing.handed_more.notify_one();
+}
+
+// Moves what the worker handed over into `batch`, waiting for more until
+// `deadline`; true once the worker has handed over everything.
+bool take_handed(FolderListing& listing, std::vector<std::string>& batch,
+                 std::chrono::steady_clock::time_point deadline) {
+  std::unique_lock lock(listing.mutex);
+  listing.handed_more.wait_until(lock, deadline,
+                                 [&listing] { return listing.done || !listing.handed.empty(); });
+  append_moved(batch, listing.handed);
+  return listing.done;
+}
+
+// Adds names to the available list as the worker finds them, so that Tk
+// measures them while the folder is still read. True once every name is in
+// inboxFiles (the list may still lack a tail, left to fill_slice_of). At
+// the deadline the list is emptied again: a listing under way shows nothing.
+bool show_while_listed(TkWindow& window, LoopState& state,
+                       std::chrono::steady_clock::time_point deadline) {
+  FolderListing& listing = *state.listing;
+  std::vector<std::string> batch;
+  bool done = false;
+  while (!(done = take_handed(listing, batch, deadline))) {
+    const auto left = deadline - std::chrono::steady_clock::now();
+    if (batch.empty() || left <= left.zero()) break;
+    const std::size_t added =
+        append_to_list(window, key_inbox, batch, {}, 0,
+                       std::chrono::duration_cast<std::chrono::milliseconds>(left));
+    state.inboxFiles.insert(state.inboxFiles.end(), std::make_move_iterator(batch.begin()),
+                            std::make_move_iterator(batch.begin() + long(added)));
+    batch.erase(batch.begin(), batch.begin() + long(added));
+    state.shown_count = state.inboxFiles.size();
+  }
+  if (done) {
+    append_moved(state.inboxFiles, batch);
+    return true;
+  }
+  clear_list(window, key_inbox);
+  // Put back in front of what the worker still hands over, so that its end
+  // takes the whole listing without moving a million names on the loop.
+  append_moved(state.inboxFiles, batch);
+  {
+    std::lock_guard lock(listing.mutex);
+    append_moved(state.inboxFiles, listing.handed);
+    listing.handed.swap(state.inboxFiles);
+  }
+  state.inboxFiles.clear();
+  state.shown_count = 0;
+  return false;
+}
+
+// A listing done within the folder event's budget, shown before it returns.
+void show_listed(TkWindow& window, LoopState& state) {
+  if (state.listing->sort) return show_listing(window, state);
+  set_caption(window, inbox_caption_for(state.listing->problem));
+  state.listing.reset();
+  fill_slice_of(window, state);
 }
 
 }  // namespace
@@ -131,17 +219,22 @@ FolderEvent on_folder(TkWindow& window, LoopState& state, const Event& event) {
   listing->sort = state.sort_by_name;
   listing->job = window.run_in_background(
       [listing](const std::atomic<bool>& cancelled) {
+        if (!listing->sort) return hand_over_names(*listing, cancelled);
         listing->files = find_image_files(listing->folder, &cancelled, &listing->entries_read);
         if (listing->files.empty() && !cancelled) {
           listing->problem = folder_problem(listing->folder);
         }
-        if (listing->sort && !cancelled) listing->order = natural_order(listing->files);
+        if (!cancelled) listing->order = natural_order(listing->files);
       },
       key_listed, state.generation);
   state.listing = listing;
-  if (listing->job->wait_for(listing_budget)) {
+  const bool shown =
+      listing->sort ? listing->job->wait_for(listing_budget)
+                    : show_while_listed(window, state,
+                                        std::chrono::steady_clock::now() + streaming_budget);
+  if (shown) {
     listing->job->cancel();  // shown here; its end event is not needed
-    show_listing(window, state);
+    show_listed(window, state);
     return FolderEvent::shown;
   }
   set_caption(window, listing_caption(listing->entries_read.load()));

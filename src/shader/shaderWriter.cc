@@ -1,6 +1,7 @@
 #include "shader/shaderWriter.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -114,8 +115,18 @@ std::vector<std::string> find_image_files(const std::string& imageDir,
                                           const std::atomic<bool>* cancelled,
                                           std::atomic<std::size_t>* entries_read) {
   std::vector<std::string> files;
+  find_image_files(imageDir, cancelled, entries_read, SIZE_MAX,
+                   [&files](std::vector<std::string>& names) { files = std::move(names); });
+  return files;
+}
+
+std::size_t find_image_files(const std::string& imageDir, const std::atomic<bool>* cancelled,
+                             std::atomic<std::size_t>* entries_read, std::size_t batch,
+                             const ImageBatch& take) {
+  std::vector<std::string> files;
+  std::size_t handed = 0;
   platform::FolderReader reader(imageDir);
-  if (!reader.ok()) return files;
+  if (!reader.ok()) return 0;
   const ListHook hook = list_hook.load();
   std::size_t count = 0;
   std::string_view name;
@@ -125,9 +136,17 @@ std::vector<std::string> find_image_files(const std::string& imageDir,
     ++count;
     if (entries_read != nullptr) entries_read->store(count, std::memory_order_relaxed);
     if (hook != nullptr) hook(count);
-    if (regular && is_image_file_name(name)) files.emplace_back(name);
+    if (!regular || !is_image_file_name(name)) continue;
+    files.emplace_back(name);
+    if (files.size() >= batch) {
+      handed += files.size();
+      take(files);
+      files.clear();
+    }
   }
-  return files;
+  handed += files.size();
+  if (!files.empty()) take(files);
+  return handed;
 }
 
 void set_list_hook_for_testing(ListHook hook) { list_hook.store(hook); }

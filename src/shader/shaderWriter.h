@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstddef>
 #include <ctime>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +43,15 @@ std::vector<std::string> find_image_files(const std::string& imageDir);
 std::vector<std::string> find_image_files(const std::string& imageDir,
                                           const std::atomic<bool>* cancelled,
                                           std::atomic<std::size_t>* entries_read);
+
+// The same, handing the names to `take` as they are found, `batch` at a time
+// (the last batch may be shorter; none is empty), so that a caller can show
+// a folder while it is still being read. `take` may move the names out.
+// Returns how many names it handed over.
+using ImageBatch = std::function<void(std::vector<std::string>& names)>;
+std::size_t find_image_files(const std::string& imageDir, const std::atomic<bool>* cancelled,
+                             std::atomic<std::size_t>* entries_read, std::size_t batch,
+                             const ImageBatch& take);
 
 // For tests only: when set, `hook` runs after every directory entry read, with
 // the count so far, so that a test can make a folder as slow as a network
