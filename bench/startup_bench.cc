@@ -1,5 +1,7 @@
 // startup_bench: prints the milliseconds from $VELMORA_T0_NS (the caller's
-// CLOCK_REALTIME just before exec) until the window is mapped on screen.
+// CLOCK_REALTIME just before exec) until the window is mapped on screen,
+// started as the program starts: with what $XDG_CONFIG_HOME's settings
+// file remembers, if there is one.
 #include <time.h>
 
 #include <cstdio>
@@ -12,7 +14,8 @@ int main() {
   const char* t0 = std::getenv("VELMORA_T0_NS");
   if (t0 == nullptr) return 2;
   std::string error;
-  auto window = velmora::gui::start_shader_gui(error);
+  velmora::gui::LoopState state;
+  auto window = velmora::gui::start_shader_gui(error, state);
   if (!window) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
