@@ -59,9 +59,15 @@ Section "Velmora" SecMain
   ; An earlier version is removed first, by its own list, so that files it
   ; had and this one lacks do not stay behind. _?= makes it run in place and
   ; be waited for.
-  IfFileExists "$INSTDIR\Uninstall.exe" 0 +3
+  ; Only Velmora's own: the folder must be the one its uninstall entry names
+  ; and hold velmora.exe, or another program's uninstaller could run.
+  ReadRegStr $0 HKCU "${UNINST_KEY}" "InstallLocation"
+  StrCmp $0 "$INSTDIR" 0 no_earlier
+  IfFileExists "$INSTDIR\velmora.exe" 0 no_earlier
+  IfFileExists "$INSTDIR\Uninstall.exe" 0 no_earlier
     ExecWait '"$INSTDIR\Uninstall.exe" /S _?=$INSTDIR'
     Delete "$INSTDIR\Uninstall.exe"
+  no_earlier:
 
   !include "${FILES}"
   SetOutPath "$INSTDIR"

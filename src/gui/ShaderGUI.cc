@@ -142,6 +142,9 @@ bool handle_output_event(TkWindow& window, LoopState& state, const Event& event)
   } else if (key == key_output_default) {
     change_output_folder(window, state, "");
   } else if (key == key_create_output) {
+    // Only Carrara's own folder is made: a folder chosen since the message
+    // was shown may lie on a drive taken out.
+    if (!state.remembered.output_folder.empty()) return true;
     const std::string problem = create_output_folder(state);
     if (!problem.empty()) {
       show_error(window, problem);

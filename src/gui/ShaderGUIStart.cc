@@ -35,7 +35,11 @@ std::unique_ptr<TkWindow> start_shader_gui(std::string& error, LoopState& state)
   state.settings_path = platform::settings_file();
   if (!state.settings_path.empty()) {
     settings::Loaded loaded = settings::load(state.settings_path);
-    if (!loaded.problem.empty()) std::fprintf(stderr, "velmora: %s\n", loaded.problem.c_str());
+    if (!loaded.problem.empty()) {
+      // A damaged file, or one of a newer Velmora, is left as it is.
+      std::fprintf(stderr, "velmora: %s; it is left alone\n", loaded.problem.c_str());
+      state.settings_path.clear();
+    }
     state.remembered = state.remembered_saved = std::move(loaded.settings);
   }
   std::unique_ptr<TkWindow> window = start_shader_gui(error);
@@ -52,7 +56,8 @@ std::unique_ptr<TkWindow> start_shader_gui(std::string& error, LoopState& state)
 void finish_shader_gui(TkWindow& window, LoopState& state) {
   if (state.settings_path.empty()) return;
   try {
-    if (!state.listedFolder.empty() && platform::is_folder(state.listedFolder)) {
+    // What the listing found, not a new look at a share that may be gone.
+    if (!state.listedFolder.empty() && !state.inboxFiles.empty()) {
       settings::remember_folder(state.remembered, state.listedFolder);
     }
     state.remembered.sort_by_name = state.sort_by_name;
@@ -65,6 +70,8 @@ void finish_shader_gui(TkWindow& window, LoopState& state) {
   } catch (const std::exception& e) {
     std::fprintf(stderr, "velmora: %s\n", e.what());
   }
+  // Gone from the screen at once: what follows may wait for the disk.
+  window.try_call({"wm", "withdraw", "."});
   settings::drop_missing_folders(state.remembered);
   if (state.remembered == state.remembered_saved) return;
   const std::string problem = settings::save(state.settings_path, state.remembered);

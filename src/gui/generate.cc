@@ -101,6 +101,10 @@ struct ShowRequest {
 
 void on_show(TkWindow& window, LoopState& state) {
   if (state.written.empty()) return;
+  if (auto busy = std::static_pointer_cast<ShowRequest>(state.show);
+      busy && !busy->job->finished()) {
+    return;  // the file manager is on its way
+  }
   auto request = std::make_shared<ShowRequest>();
   request->file = state.written;
   // A file manager's D-Bus service may take its time to answer.

@@ -159,6 +159,7 @@ TEST_F(Remember, NothingIsWrittenWhileNothingChanged) {
 TEST_F(Remember, AGoneFolderIsGreyedThenDropped) {
   const std::string gone = images_ / "gone";
   std::filesystem::create_directory(gone);
+  write_file(gone + "/g.png", "img");
   set_folder(gone);
   set_folder(folder_with({"a.png"}));
   select(key_inbox, {0});
@@ -166,7 +167,7 @@ TEST_F(Remember, AGoneFolderIsGreyedThenDropped) {
   set_folder(gone);
   finish_shader_gui(w(), state_);  // quit with it listed
   window_.reset();
-  std::filesystem::remove(gone);
+  std::filesystem::remove_all(gone);
   start();
   const std::string menu = w().path(key_recent) + ".menu";
   ASSERT_EQ(recent_labels(), (std::vector<std::string>{gone, images_.path()}));
@@ -207,6 +208,15 @@ TEST_F(Remember, ADamagedSettingsFileGivesTheDefaults) {
     EXPECT_EQ(w().get_var(sort_var), "0") << c.what;
     EXPECT_EQ(get(key_output, "-text"), line_for()) << c.what;
     EXPECT_TRUE(toplevels().empty()) << c.what;
+    // Left as it is, even once there is something to remember.
+    const bool a_file = std::filesystem::is_regular_file(settings_file_);
+    const std::string before = a_file ? read_file(settings_file_) : "";
+    set_folder(folder_with({"a.png"}));
+    finish_shader_gui(w(), state_);
+    if (a_file) {
+      EXPECT_EQ(read_file(settings_file_), before) << c.what;
+    }
+    EXPECT_EQ(std::filesystem::is_directory(settings_file_), !a_file) << c.what;
   }
 }
 

@@ -1,5 +1,6 @@
 #include "gui/screenFit.h"
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -172,9 +173,10 @@ std::string geometry_text(const settings::Geometry& g) {
 }
 
 bool lies_on_screen(const settings::Geometry& g, long screen_width, long screen_height) {
-  return g.width > 0 && g.height > 0 && g.x >= 0 && g.y >= 0 &&
-         static_cast<long>(g.x) + g.width <= screen_width &&
-         static_cast<long>(g.y) + g.height <= screen_height;
+  // In 64 bits: a crafted file may hold any int, and long has 32 on Windows.
+  const std::int64_t x = g.x, y = g.y, width = g.width, height = g.height;
+  return width > 0 && height > 0 && x >= 0 && y >= 0 && x + width <= screen_width &&
+         y + height <= screen_height;
 }
 
 }  // namespace velmora::gui
