@@ -103,10 +103,14 @@ void add(TkWindow& window, LoopState& state, const std::vector<std::size_t>& pic
   if (left_out < picked.size()) remember_listed_folder(window, state);
 }
 
-void generate(TkWindow& window, LoopState& state, const Event& event) {
+// After a folder was made or chosen, a missing folder is not offered again:
+// the same message would come back for ever.
+void generate(TkWindow& window, LoopState& state, const Event& event, bool offer_ways = true) {
   Generated generated = on_generate(window, state, event, output_folder_in_use(state));
   if (generated.outcome == Generated::Outcome::no_name) {
     show_passing_note(window, state, key_name_hint, name_hint);
+  } else if (generated.outcome == Generated::Outcome::folder_missing && !offer_ways) {
+    show_error(window, generated.text);
   } else if (generated.outcome == Generated::Outcome::folder_missing) {
     // Carrara's own folder may be made here; a chosen one that is gone (a
     // drive taken out, say) is better chosen anew than made on another disk.
@@ -138,7 +142,7 @@ bool handle_output_event(TkWindow& window, LoopState& state, const Event& event)
     on_browse(window, state, ChooserFor::output);
   } else if (key == key_output_chosen) {
     change_output_folder(window, state, state.chosen_output);
-    if (std::exchange(state.generate_after_choice, false)) generate(window, state, event);
+    if (std::exchange(state.generate_after_choice, false)) generate(window, state, event, false);
   } else if (key == key_output_default) {
     change_output_folder(window, state, "");
   } else if (key == key_create_output) {
@@ -149,7 +153,7 @@ bool handle_output_event(TkWindow& window, LoopState& state, const Event& event)
     if (!problem.empty()) {
       show_error(window, problem);
     } else {
-      generate(window, state, event);
+      generate(window, state, event, false);
     }
   } else if (key == key_show) {
     on_show(window, state);

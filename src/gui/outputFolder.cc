@@ -65,7 +65,12 @@ std::string create_output_folder(const LoopState& state) {
   if (made.error == 0) return "";
   std::string why = platform::error_text(made.error);
   if (made.error == ENOTDIR) why = quoted_display_text(made.part) + " is not a folder";
-  if (made.error == ELOOP) why = quoted_display_text(made.part) + " is a link that is not yours";
+  if (made.error == ELOOP) {
+    // A link to a drive taken out, or one that someone else put there.
+    why = quoted_display_text(made.part) +
+          (platform::is_folder(made.part) ? " is a link that someone else owns"
+                                          : " is a link to a folder that is not there");
+  }
   return "The output folder " + quoted_display_text(folder) + " could not be created: " + why +
          ". Nothing was written.";
 }

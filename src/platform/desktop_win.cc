@@ -78,7 +78,19 @@ std::vector<std::string> file_manager_command(const std::string& file) {
   for (char& c : native) {
     if (c == '/') c = '\\';
   }
-  return {"explorer", "/select," + native};
+  // By its full path: CreateProcessW looks in the program's own and the
+  // working folder before the system's.
+  std::string program = "explorer.exe";
+  wchar_t windows[MAX_PATH];
+  const UINT length = ::GetWindowsDirectoryW(windows, MAX_PATH);
+  if (length > 0 && length < MAX_PATH) {
+    std::string folder = utf8_path(windows, length);
+    for (char& c : folder) {
+      if (c == '/') c = '\\';
+    }
+    program = folder + "\\explorer.exe";
+  }
+  return {program, "/select," + native};
 }
 
 int show_in_file_manager(const std::string& file) {

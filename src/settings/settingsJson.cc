@@ -1,6 +1,7 @@
 // Settings to and from JSON: what encode and decode make of each field.
 #include <nlohmann/json.hpp>
 
+#include <cctype>
 #include <limits>
 
 #include "settings/settings.h"
@@ -40,8 +41,27 @@ int hex_digit(char c) {
   return -1;
 }
 
-// The name a value holds; nothing for any other value, and for a name that
-// no file system has (empty, or with a NUL byte).
+// Whether `name` is an absolute folder ("/...", "C:/...", "//server/...")
+// with no "." or ".." part: a hand-edited relative one would put presets
+// wherever Velmora happens to be started.
+bool is_plain_absolute(const std::string& name) {
+  const bool drive = name.size() >= 3 && std::isalpha(static_cast<unsigned char>(name[0])) &&
+                     name[1] == ':' && name[2] == '/';
+  if (!drive && name.front() != '/') return false;
+  std::size_t start = drive ? 3 : 1;
+  while (start <= name.size()) {
+    std::size_t end = name.find('/', start);
+    if (end == std::string::npos) end = name.size();
+    const std::string_view part(name.data() + start, end - start);
+    if (part == "." || part == "..") return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+// The folder a value holds; nothing for any other value, for a name that no
+// file system has (empty, or with a NUL byte), and for one that is not
+// plainly absolute.
 std::optional<std::string> name_of(const json& value) {
   std::string name;
   if (value.is_string()) {
@@ -59,6 +79,7 @@ std::optional<std::string> name_of(const json& value) {
     return std::nullopt;
   }
   if (name.empty() || name.find('\0') != std::string::npos) return std::nullopt;
+  if (!is_plain_absolute(name)) return std::nullopt;
   return name;
 }
 

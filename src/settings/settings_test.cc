@@ -73,8 +73,27 @@ TEST(SettingsJson, NamesThatAreNoUtf8AreKeptAsTheirBytes) {
   EXPECT_EQ(decode(R"({"version": 1, "last_folder": {"bytes": "2F742FE9"}})", "f")
                 .settings.last_folder,
             "/t/\xe9");
-  EXPECT_EQ(decode(R"({"version": 1, "last_folder": "2f742fe9"})", "f").settings.last_folder,
-            "2f742fe9");
+  EXPECT_EQ(decode(R"({"version": 1, "last_folder": "/2f742fe9"})", "f").settings.last_folder,
+            "/2f742fe9");
+}
+
+TEST(SettingsJson, OnlyPlainAbsoluteFoldersAreTaken) {
+  const struct {
+    const char* folder;
+    bool taken;
+  } cases[] = {
+      {"/home/ann/Textures", true},   {"C:/Users/Ann/Textures", true},
+      {"//server/share/Tex", true},   {"/a/..b/c.", true},
+      {"Textures", false},            {"rel/out", false},
+      {"/t/a/../b", false},           {"/t/./b", false},
+      {"/t/..", false},               {"C:Textures", false},
+      {"~/Textures", false},
+  };
+  for (const auto& c : cases) {
+    const std::string text =
+        std::string(R"({"version": 1, "output_folder": ")") + c.folder + "\"}";
+    EXPECT_EQ(decode(text, "f").settings.output_folder, c.taken ? c.folder : "") << c.folder;
+  }
 }
 
 TEST(SettingsJson, DamagedFilesGiveTheDefaultsAndSayWhy) {
