@@ -1,5 +1,7 @@
 #include "gui/folderListing.h"
 
+#include <algorithm>
+
 #include "gui/listBoxes.h"
 #include "platform/system.h"
 #include "selection/listOrder.h"
@@ -29,9 +31,12 @@ void schedule(TkWindow& window, long ms, std::string_view key, int generation) {
 
 // Adds the next slice of the listing to the available list, and schedules
 // the rest. The pause of one millisecond lets Tk redraw between slices.
-void fill_slice_of(TkWindow& window, LoopState& state) {
-  state.shown_count = append_to_list(window, key_inbox, state.inboxFiles, state.view,
-                                     state.shown_count, fill_slice);
+void fill_slice_of(TkWindow& window, LoopState& state,
+                   std::chrono::milliseconds budget = fill_slice) {
+  if (budget >= std::chrono::milliseconds(1)) {
+    state.shown_count = append_to_list(window, key_inbox, state.inboxFiles, state.view,
+                                       state.shown_count, budget);
+  }
   if (state.shown_count < state.inboxFiles.size()) {
     schedule(window, 1, key_fill, state.fill_generation);
   }
@@ -58,7 +63,11 @@ void append_moved(std::vector<std::string>& to, std::vector<std::string>& from) 
 void show_listing(TkWindow& window, LoopState& state) {
   FolderListing& listing = *state.listing;
   state.inboxFiles = std::move(listing.files);
-  append_moved(state.inboxFiles, listing.handed);  // what a streamed listing still held
+  // What a streamed listing still held; `taken` is empty unless the worker
+  // ended before the loop gave it back.
+  append_moved(state.inboxFiles, listing.taken);
+  append_moved(state.inboxFiles, listing.taken_rest);
+  append_moved(state.inboxFiles, listing.handed);
   if (!state.sort_by_name) {
     state.view.clear();
   } else if (listing.sort) {
@@ -73,19 +82,45 @@ void show_listing(TkWindow& window, LoopState& state) {
 
 // The worker's side of a listing without sorting: names go to the loop in
 // batches as they are found.
+// Under the mutex: the names the loop gave back go in front of the rest. The
+// loop no longer waits on the mutex then, so the worker may take its time.
+void join_taken(FolderListing& listing) {
+  if (listing.taken.empty() && listing.taken_rest.empty()) return;
+  append_moved(listing.taken, listing.taken_rest);
+  append_moved(listing.taken, listing.handed);
+  listing.handed.swap(listing.taken);
+  listing.taken.clear();
+}
+
 void hand_over_names(FolderListing& listing, const std::atomic<bool>& cancelled) {
-  const std::size_t found = find_image_files(
-      listing.folder, &cancelled, &listing.entries_read, streaming_batch,
-      [&listing](std::vector<std::string>& names) {
-        {
-          std::lock_guard lock(listing.mutex);
-          append_moved(listing.handed, names);
-        }
-        listing.handed_more.notify_one();
-      });
-  std::string problem = found == 0 && !cancelled ? folder_problem(listing.folder) : "";
+  std::string problem;
+  try {
+    const std::size_t found = find_image_files(
+        listing.folder, &cancelled, &listing.entries_read, streaming_batch,
+        [&listing](std::vector<std::string>& names) {
+          {
+            std::lock_guard lock(listing.mutex);
+            join_taken(listing);
+            append_moved(listing.handed, names);
+          }
+          listing.handed_more.notify_one();
+        });
+    if (found == 0 && !cancelled) problem = folder_problem(listing.folder);
+  } catch (const std::exception&) {
+    // Out of memory, most likely: no part of the folder is shown as all of it.
+    problem = "too many entries to list";
+    std::lock_guard lock(listing.mutex);
+    listing.handed.clear();
+    listing.taken.clear();
+    listing.taken_rest.clear();
+  }
   {
     std::lock_guard lock(listing.mutex);
+    if (!problem.empty()) {
+      listing.taken.clear();
+      listing.taken_rest.clear();
+    }
+    join_taken(listing);
     listing.problem = std::move(problem);
     listing.done = true;
   }
@@ -114,7 +149,8 @@ bool show_while_listed(TkWindow& window, LoopState& state,
   bool done = false;
   while (!(done = take_handed(listing, batch, deadline))) {
     const auto left = deadline - std::chrono::steady_clock::now();
-    if (batch.empty() || left <= left.zero()) break;
+    // No chunk is started without a millisecond left for it.
+    if (batch.empty() || left < std::chrono::milliseconds(1)) break;
     const std::size_t added =
         append_to_list(window, key_inbox, batch, {}, 0,
                        std::chrono::duration_cast<std::chrono::milliseconds>(left));
@@ -123,18 +159,26 @@ bool show_while_listed(TkWindow& window, LoopState& state,
     batch.erase(batch.begin(), batch.begin() + long(added));
     state.shown_count = state.inboxFiles.size();
   }
+  if (done && !listing.problem.empty()) {
+    // It failed on the way: none of it is shown as if it were all.
+    clear_list(window, key_inbox);
+    state.inboxFiles.clear();
+    state.shown_count = 0;
+    return true;
+  }
   if (done) {
     append_moved(state.inboxFiles, batch);
     return true;
   }
   clear_list(window, key_inbox);
-  // Put back in front of what the worker still hands over, so that its end
-  // takes the whole listing without moving a million names on the loop.
-  append_moved(state.inboxFiles, batch);
+  // Given back whole (a swap): the worker puts what it still hands over
+  // after it, so that its end takes the listing without the loop moving a
+  // million names.
   {
+    // Swaps only: if the worker is done already, show_listing joins them.
     std::lock_guard lock(listing.mutex);
-    append_moved(state.inboxFiles, listing.handed);
-    listing.handed.swap(state.inboxFiles);
+    listing.taken.swap(state.inboxFiles);
+    listing.taken_rest.swap(batch);
   }
   state.inboxFiles.clear();
   state.shown_count = 0;
@@ -142,11 +186,15 @@ bool show_while_listed(TkWindow& window, LoopState& state,
 }
 
 // A listing done within the folder event's budget, shown before it returns.
-void show_listed(TkWindow& window, LoopState& state) {
+// A streamed one adds its tail only in the time left before `deadline`.
+void show_listed(TkWindow& window, LoopState& state,
+                 std::chrono::steady_clock::time_point deadline) {
   if (state.listing->sort) return show_listing(window, state);
   set_caption(window, inbox_caption_for(state.listing->problem));
   state.listing.reset();
-  fill_slice_of(window, state);
+  fill_slice_of(window, state,
+                std::min(fill_slice, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                         deadline - std::chrono::steady_clock::now())));
 }
 
 }  // namespace
@@ -228,13 +276,12 @@ FolderEvent on_folder(TkWindow& window, LoopState& state, const Event& event) {
       },
       key_listed, state.generation);
   state.listing = listing;
-  const bool shown =
-      listing->sort ? listing->job->wait_for(listing_budget)
-                    : show_while_listed(window, state,
-                                        std::chrono::steady_clock::now() + streaming_budget);
+  const auto deadline = std::chrono::steady_clock::now() + streaming_budget;
+  const bool shown = listing->sort ? listing->job->wait_for(listing_budget)
+                                   : show_while_listed(window, state, deadline);
   if (shown) {
     listing->job->cancel();  // shown here; its end event is not needed
-    show_listed(window, state);
+    show_listed(window, state, deadline);
     return FolderEvent::shown;
   }
   set_caption(window, listing_caption(listing->entries_read.load()));

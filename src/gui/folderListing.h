@@ -56,6 +56,9 @@ struct FolderListing {
   std::mutex mutex;
   std::condition_variable handed_more;
   std::vector<std::string> handed;
+  // What the loop had taken when it gave up showing names as they came; the
+  // worker puts `handed` after it, so that the loop never moves them all.
+  std::vector<std::string> taken, taken_rest;
   bool done = false;  // the worker has handed over every name
   std::vector<std::size_t> order;
   std::atomic<std::size_t> entries_read{0};

@@ -9,7 +9,7 @@ namespace {
 
 constexpr const char* empty_var = "::velmora::no_items";
 // Names handed to one "insert"; a time check between such chunks.
-constexpr std::size_t insert_chunk = 4096;
+constexpr std::size_t insert_chunk = 1000;
 
 }  // namespace
 
