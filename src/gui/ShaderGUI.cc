@@ -18,7 +18,6 @@
 #include "gui/slotColumn.h"
 #include "gui/widgets.h"
 #include "gui/windowLook.h"
-#include "platform/system.h"
 
 namespace velmora::gui {
 namespace {
@@ -89,10 +88,14 @@ bool is_action(std::string_view key) {
 }
 
 // The folder listed now becomes the last and first recent folder.
+// The menu is made anew only when the list changed: it looks at each folder.
 void remember_listed_folder(TkWindow& window, LoopState& state) {
-  if (state.listedFolder.empty() || !platform::is_folder(state.listedFolder)) return;
+  if (state.listedFolder.empty() || state.inboxFiles.empty()) return;
+  const std::vector<std::string> before = state.remembered.recent_folders;
   settings::remember_folder(state.remembered, state.listedFolder);
-  show_recent_folders(window, state.remembered.recent_folders);
+  if (state.remembered.recent_folders != before) {
+    show_recent_folders(window, state.remembered.recent_folders);
+  }
 }
 
 void add(TkWindow& window, LoopState& state, const std::vector<std::size_t>& picked) {

@@ -22,6 +22,13 @@ void set_output_look(TkWindow& window, std::string_view text, std::string_view b
                "-font", font});
 }
 
+// Show's worker and what it found.
+struct ShowRequest {
+  std::shared_ptr<BackgroundJob> job;
+  std::string file;
+  std::shared_ptr<int> error = std::make_shared<int>(0);
+};
+
 bool is_done(TkWindow& window) {
   return window.call({window.path(key_go), "cget", "-text"}).str() == label_done;
 }
@@ -87,17 +94,6 @@ bool on_reset(TkWindow& window, LoopState& state) {
   set_output_look(window, dark_blue_3.text, dark_blue_3.background, output_font);
   return true;
 }
-
-namespace {
-
-// Show's worker and what it found.
-struct ShowRequest {
-  std::shared_ptr<BackgroundJob> job;
-  std::string file;
-  std::shared_ptr<int> error = std::make_shared<int>(0);
-};
-
-}  // namespace
 
 void on_show(TkWindow& window, LoopState& state) {
   if (state.written.empty()) return;

@@ -11,13 +11,19 @@
 
 namespace velmora::gui {
 
+namespace {
+
+std::string without_final_slash(std::string folder) {
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return folder;
+}
+
+}  // namespace
+
 std::string output_line_text(const std::string& chosen_folder) {
-  if (!chosen_folder.empty()) {
-    return "Output path: " + display_text(chosen_folder) +
-           "   --> Browser tray->Shaders->My Shaders";
-  }
-  return "Output path: " + std::string(output_folder("mac")) +
-         "   --> Browser tray->Shaders->My Shaders";
+  const std::string folder =
+      chosen_folder.empty() ? std::string(output_folder("mac")) : display_text(chosen_folder);
+  return "Output path: " + folder + "   --> Browser tray->Shaders->My Shaders";
 }
 
 void build_output_row(TkWindow& window, int row) {
@@ -46,8 +52,7 @@ std::string output_folder_in_use(const LoopState& state) {
 }
 
 void use_output_folder(TkWindow& window, LoopState& state, const std::string& folder) {
-  std::string absolute = folder;
-  while (absolute.size() > 1 && absolute.back() == '/') absolute.pop_back();
+  const std::string absolute = without_final_slash(folder);
   state.remembered.output_folder = absolute;
   window.call({window.path(key_output), "configure", "-text", output_line_text(absolute)});
   const std::string& button = window.path(key_output_default);
@@ -59,8 +64,7 @@ void use_output_folder(TkWindow& window, LoopState& state, const std::string& fo
 }
 
 std::string create_output_folder(const LoopState& state) {
-  std::string folder = output_folder_in_use(state);
-  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  const std::string folder = without_final_slash(output_folder_in_use(state));
   const platform::FolderResult made = platform::make_folders(folder);
   if (made.error == 0) return "";
   std::string why = platform::error_text(made.error);

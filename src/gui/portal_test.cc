@@ -16,64 +16,12 @@
 #include "gui/folderChooser.h"
 #include "gui/guiTestFixture.h"
 #include "portal/folderPortal.h"
+#include "testsupport/sessionBus.h"
 
 namespace velmora::gui {
 namespace {
 
 using namespace std::chrono_literals;
-
-constexpr const char* bus_config = R"(<!DOCTYPE busconfig PUBLIC
- "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:tmpdir=/tmp</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-)";
-
-// A dbus-daemon of its own, with no services to start.
-class Bus {
- public:
-  explicit Bus(const std::string& config) {
-    int fds[2];
-    if (::pipe(fds) != 0) return;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::close(fds[0]);
-      ::freopen("/dev/null", "w", stderr);  // its complaints about fd limits
-      // Should the test crash, the orphaned bus must not hold the test's
-      // output open, or whoever reads it waits forever.
-      ::freopen("/dev/null", "w", stdout);
-      const std::string fd = "--print-address=" + std::to_string(fds[1]);
-      const std::string file = "--config-file=" + config;
-      ::execlp("dbus-daemon", "dbus-daemon", file.c_str(), "--nofork", fd.c_str(), nullptr);
-      ::_exit(127);
-    }
-    ::close(fds[1]);
-    char buffer[512];
-    ssize_t n = ::read(fds[0], buffer, sizeof buffer);
-    ::close(fds[0]);
-    if (n > 0) address_.assign(buffer, static_cast<std::size_t>(n));
-    while (!address_.empty() && address_.back() == '\n') address_.pop_back();
-  }
-  ~Bus() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
-      ::waitpid(pid_, nullptr, 0);
-    }
-  }
-  const std::string& address() const { return address_; }
-
- private:
-  pid_t pid_ = -1;
-  std::string address_;
-};
 
 // Stands in for org.freedesktop.portal.Desktop's FileChooser: answers
 // OpenFile with `uri` (or a cancel when it is empty) after `delay`, or never.
@@ -221,10 +169,8 @@ class Portal : public Gui {
     Gui::SetUp();
     if (std::system("command -v dbus-daemon >/dev/null") != 0) GTEST_SKIP() << "no dbus-daemon";
     dbus_threads_init_default();
-    write_file(config_ / "bus.conf", bus_config);
-    bus_ = std::make_unique<Bus>(config_ / "bus.conf");
+    bus_ = std::make_unique<testing::SessionBus>();  // and the address for everyone
     ASSERT_FALSE(bus_->address().empty());
-    ::setenv("DBUS_SESSION_BUS_ADDRESS", bus_->address().c_str(), 1);
   }
   void TearDown() override {
     portal_.reset();
@@ -249,8 +195,7 @@ class Portal : public Gui {
     return opened;
   }
 
-  TempDir config_;
-  std::unique_ptr<Bus> bus_;
+  std::unique_ptr<testing::SessionBus> bus_;
   std::unique_ptr<FakePortal> portal_;
 };
 

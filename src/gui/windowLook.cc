@@ -26,12 +26,15 @@ void wrap_output_line(TkWindow& window, long width) {
                Obj::integer(std::max(1L, width - output_margin - beside))});
 }
 
+// "winfo `what` ." as a number.
+long main_window_number(TkWindow& window, const char* what) {
+  return window.call({"winfo", what, "."}).as_integer().value_or(0);
+}
+
 }  // namespace
 
 void keep_window_size(TkWindow& window) {
-  auto number = [&window](const char* what) {
-    return window.call({"winfo", what, "."}).as_integer().value_or(0);
-  };
+  auto number = [&window](const char* what) { return main_window_number(window, what); };
   auto [width, height] = fit_to_screen(number("reqwidth"), number("reqheight"),
                                        number("screenwidth"), number("screenheight"));
   // Smaller than its natural size, the window would cut its elements; a
@@ -110,13 +113,11 @@ double base_scaling(std::string_view windowing_system, double system_scaling) {
 }
 
 void fit_output_line(TkWindow& window) {
-  wrap_output_line(window, window.call({"winfo", "width", "."}).as_integer().value_or(0));
+  wrap_output_line(window, main_window_number(window, "width"));
 }
 
 bool restore_geometry(TkWindow& window, const settings::Geometry& g) {
-  auto number = [&window](const char* what) {
-    return window.call({"winfo", what, "."}).as_integer().value_or(0);
-  };
+  auto number = [&window](const char* what) { return main_window_number(window, what); };
   if (!lies_on_screen(g, number("screenwidth"), number("screenheight"))) return false;
   settings::Geometry place = g;
   const std::vector<Obj> least = window.call({"wm", "minsize", "."}).items();
