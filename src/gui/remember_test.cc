@@ -61,6 +61,11 @@ class Remember : public Gui {
   // chooses `folder` in it (or cancels with an empty one).
   void choose_with(std::string_view key, const std::string& folder,
                    std::function<void()> inside = {}) {
+    choose_in_chooser(folder, inside);
+    invoke(key);
+  }
+  // The same for a chooser that something else opens next.
+  void choose_in_chooser(const std::string& folder, std::function<void()> inside = {}) {
     const std::string dialog = ".__tk_choosedir";
     w().define_command("::test::choose", [this, dialog, folder, inside](const std::vector<Obj>&) {
       if (inside) inside();
@@ -75,7 +80,6 @@ class Remember : public Gui {
       return Obj();
     });
     w().call({"after", "300", "::test::choose"});
-    invoke(key);
   }
 
   // The button labelled `label` of the newest pop-up, or "".
@@ -306,15 +310,7 @@ TEST_F(Remember, ChangeAndChooseWriteIntoTheChosenFolder) {
   EXPECT_EQ(popup_button("Create it"), "");
   const std::string choose = popup_button("Choose\u2026");
   ASSERT_NE(choose, "");
-  w().define_command("::test::choose_other", [&](const std::vector<Obj>&) {
-    const std::string dialog = ".__tk_choosedir";
-    w().call({dialog + ".contents.f2.ent", "delete", "0", "end"});
-    w().call({dialog + ".contents.f2.ent", "insert", "0", other});
-    w().call({dialog + ".contents.f2.ok", "invoke"});
-    w().call({dialog + ".contents.f2.ok", "invoke"});
-    return Obj();
-  });
-  w().call({"after", "300", "::test::choose_other"});
+  choose_in_chooser(other);
   w().call({choose, "invoke"});
   pump();
   pump();
