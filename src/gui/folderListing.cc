@@ -21,8 +21,11 @@ std::string with_thousands(std::size_t n) {
   return out;
 }
 
+// Only a caption that changes is set: Tk redraws a label on every configure.
 void set_caption(TkWindow& window, std::string_view text) {
-  window.call({window.path(key_inbox_caption), "configure", "-text", text});
+  const std::string& caption = window.path(key_inbox_caption);
+  if (window.call({caption, "cget", "-text"}).str() == text) return;
+  window.call({caption, "configure", "-text", text});
 }
 
 void schedule(TkWindow& window, long ms, std::string_view key, int generation) {
@@ -257,9 +260,12 @@ FolderEvent on_folder(TkWindow& window, LoopState& state, const Event& event) {
   state.view.clear();
   state.shown_count = 0;
   state.listedFolder = resolve_folder_text(event.folder);
-  state.selected.clear();
   clear_list(window, key_inbox);
-  show_list(window, key_outbox, state.selected);
+  // An empty list box is not emptied again: Tk would redraw all of it.
+  if (!state.selected.empty()) {
+    state.selected.clear();
+    show_list(window, key_outbox, state.selected);
+  }
 
   auto listing = std::make_shared<FolderListing>();
   listing->generation = state.generation;
