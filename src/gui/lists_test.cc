@@ -89,6 +89,36 @@ TEST_F(Gui, TypingAPathListsEveryPrefix) {
   EXPECT_EQ(shown(key_inbox), std::vector<std::string>{"a.png"});
 }
 
+// Typing a path passes through folders that do not exist; the longer
+// caption they give must not push the lists about on every key.
+TEST_F(Gui, AProblemInTheCaptionLeavesTheListsWhereTheyAre) {
+  std::string folder = folder_with({"a.png"});
+  write_file(images_ / "plain.txt", "text");
+  set_folder(folder);
+  auto places = [&] {
+    w().call({"update"});
+    std::vector<long> out;
+    for (std::string_view key : {key_inbox, key_move, key_outbox}) {
+      for (const char* what : {"x", "width"}) out.push_back(number({"winfo", what, w().path(key)}));
+    }
+    return out;
+  };
+  const std::vector<long> listed = places();
+  const struct {
+    std::string text;
+    const char* caption;
+  } cases[] = {
+      {folder + "/miss", "Available Images (no such folder)"},
+      {images_ / "plain.txt", "Available Images (not a folder)"},
+      {folder, "Available Images"},
+  };
+  for (const auto& c : cases) {
+    set_folder(c.text);
+    EXPECT_EQ(get(key_inbox_caption, "-text"), c.caption);
+    EXPECT_EQ(places(), listed) << c.text;
+  }
+}
+
 TEST_F(Gui, AddIsCappedAtElevenAndTakesTheTopEntriesFirst) {
   std::vector<std::string> names;
   for (int i = 0; i < 14; ++i) names.push_back("i" + std::to_string(i) + ".png");
