@@ -223,6 +223,22 @@ TEST_F(Arrange, SortByNameIsAViewInNaturalOrder) {
   EXPECT_EQ(shown(key_inbox), (Names{"T1.png", "t9.png", "t10.png"}));
 }
 
+// Sorting puts other names where the picks were; >> must not add those.
+TEST_F(Arrange, SortByNameLeavesNoPickOnAnotherName) {
+  set_folder(folder_with({"b.png", "a.png", "c.png", "d.png", "e.png"}));
+  const Names unsorted = shown(key_inbox);
+  const Names sorted = {"a.png", "b.png", "c.png", "d.png", "e.png"};
+  int moved = 0;
+  while (moved < 5 && unsorted[moved] == sorted[moved]) ++moved;
+  ASSERT_LT(moved, 5) << "the folder came in sorted order";
+  select(key_inbox, {moved});
+  invoke(key_sort);
+  invoke(key_move);
+  const Names added = shown(key_outbox);
+  EXPECT_TRUE(added.empty() || added == Names{unsorted[moved]})
+      << "picked " << unsorted[moved] << ", added " << added[0];
+}
+
 TEST_F(Arrange, EveryKeyDoesItsJob) {
   set_folder(folder_with({"bark.png", "moss.png", "bolt.png", "ash.png"}));
   invoke(key_sort);  // ash, bark, bolt, moss

@@ -21,6 +21,9 @@ void clear_list(TkWindow& window, std::string_view key) {
   // A list box takes over the list in its -listvariable whole; the old
   // entries are dropped without being measured one by one.
   const std::string& path = window.path(key);
+  // Tk keeps the selection by position across a new list; entries put in
+  // later would show as picked. Once the list is empty it can't be cleared.
+  window.call({path, "selection", "clear", "0", "end"});
   window.set_var(empty_var, Obj(""));
   window.call({path, "configure", "-listvariable", empty_var});
   window.call({path, "configure", "-listvariable", ""});

@@ -17,8 +17,8 @@ namespace velmora::gui {
 // otherwise its readable form.
 Obj entry_obj(const std::string& name);
 
-// Empties list box `key` at once. Deleting a million entries one by one
-// would take Tk a tenth of a second.
+// Empties list box `key` at once, and its selection with it. Deleting a
+// million entries one by one would take Tk a tenth of a second.
 void clear_list(TkWindow& window, std::string_view key);
 
 // Appends names[from], names[from + 1], ... to list box `key` until all are

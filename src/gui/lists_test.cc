@@ -89,6 +89,20 @@ TEST_F(Gui, TypingAPathListsEveryPrefix) {
   EXPECT_EQ(shown(key_inbox), std::vector<std::string>{"a.png"});
 }
 
+// Tk keeps picks by position when a list box gets a new list: the new
+// folder's first names would show as picked, and >> would add them.
+TEST_F(Gui, ANewFolderShowsNothingPicked) {
+  TempDir other;
+  write_file(other / "x.png", "img");
+  write_file(other / "y.png", "img");
+  set_folder(folder_with({"a.png", "b.png"}));
+  select(key_inbox, {0, 1});
+  set_folder(other.path());
+  EXPECT_EQ(selection(key_inbox), "");
+  invoke(key_move);
+  EXPECT_TRUE(shown(key_outbox).empty()) << "added what was never picked";
+}
+
 // Typing a path passes through folders that do not exist; the longer
 // caption they give must not push the lists about on every key.
 TEST_F(Gui, AProblemInTheCaptionLeavesTheListsWhereTheyAre) {
