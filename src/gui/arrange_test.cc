@@ -225,12 +225,13 @@ TEST_F(Arrange, SortByNameIsAViewInNaturalOrder) {
 
 // Sorting puts other names where the picks were; >> must not add those.
 TEST_F(Arrange, SortByNameLeavesNoPickOnAnotherName) {
-  set_folder(folder_with({"b.png", "a.png", "c.png", "d.png", "e.png"}));
+  // Listed by name as some file systems list them, a10 comes before a2.
+  set_folder(folder_with({"b.png", "a10.png", "c.png", "a2.png", "a3.png"}));
   const Names unsorted = shown(key_inbox);
-  const Names sorted = {"a.png", "b.png", "c.png", "d.png", "e.png"};
+  const Names sorted = {"a2.png", "a3.png", "a10.png", "b.png", "c.png"};
   int moved = 0;
   while (moved < 5 && unsorted[moved] == sorted[moved]) ++moved;
-  ASSERT_LT(moved, 5) << "the folder came in sorted order";
+  if (moved == 5) GTEST_SKIP() << "the folder came in natural order: no name moves";
   select(key_inbox, {moved});
   invoke(key_sort);
   invoke(key_move);
