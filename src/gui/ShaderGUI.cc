@@ -28,13 +28,12 @@ constexpr const char* double_click_cmd = "::velmora::double_click";
 // selected list's buttons with the preview under them.
 void build_lists_pane(TkWindow& window, int row) {
   window.call({"frame", ".lists"});
-  build_available_list(window, ".lists");
+  // The caption may run on over the empty cells above the scroll bar and >>,
+  // so that "(no such folder)" while a path is typed never moves the lists.
+  build_available_list(window, ".lists", 3);
   make_button(window, key_move, ".lists.move", ">>");
   build_selected_list(window, ".lists");
   window.call({"grid", ".lists.move", "-row", "1", "-column", "2", "-padx", "8"});
-  // The caption may run on over the empty cells above the scroll bar and >>,
-  // so that "(no such folder)" while a path is typed never moves the lists.
-  window.call({"grid", "configure", ".lists.inhead", "-columnspan", "3"});
   build_slot_column(window, ".lists.slots");
   window.call({"grid", ".lists.slots", "-row", "1", "-column", "4", "-sticky", "ns", "-padx", "2"});
   for (const char* column : {"0", "3"}) {

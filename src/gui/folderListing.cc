@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "gui/listBoxes.h"
+#include "gui/widgets.h"
 #include "platform/system.h"
 #include "selection/listOrder.h"
 #include "shader/folderPath.h"
@@ -21,11 +22,8 @@ std::string with_thousands(std::size_t n) {
   return out;
 }
 
-// Only a caption that changes is set: Tk redraws a label on every configure.
 void set_caption(TkWindow& window, std::string_view text) {
-  const std::string& caption = window.path(key_inbox_caption);
-  if (window.call({caption, "cget", "-text"}).str() == text) return;
-  window.call({caption, "configure", "-text", text});
+  set_text(window, window.path(key_inbox_caption), text);
 }
 
 void schedule(TkWindow& window, long ms, std::string_view key, int generation) {
@@ -226,7 +224,7 @@ std::string listing_caption(std::size_t entries_read) {
          (entries_read == 1 ? " entry)" : " entries)");
 }
 
-void build_available_list(TkWindow& window, const std::string& parent) {
+void build_available_list(TkWindow& window, const std::string& parent, int caption_columns) {
   auto w = [&window](std::vector<Obj> words) { return window.call(words); };
   const std::string head = parent + ".inhead";
   const std::string list = parent + ".inbox";
@@ -245,7 +243,8 @@ void build_available_list(TkWindow& window, const std::string& parent) {
      Obj::list({scroll, "set"})});
   w({"scrollbar", scroll, "-orient", "vertical", "-takefocus", "0", "-command",
      Obj::list({list, "yview"})});
-  w({"grid", head, "-row", "0", "-column", "0", "-sticky", "w"});
+  w({"grid", head, "-row", "0", "-column", "0", "-columnspan", Obj::integer(caption_columns),
+     "-sticky", "w"});
   w({"grid", list, "-row", "1", "-column", "0", "-sticky", "nsew"});
   w({"grid", scroll, "-row", "1", "-column", "1", "-sticky", "ns"});
 }

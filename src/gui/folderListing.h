@@ -69,8 +69,10 @@ struct FolderListing {
 };
 
 // The caption with "Sort by name", the available list and its scroll bar,
-// made in `parent` and gridded into its columns 0 and 1.
-void build_available_list(TkWindow& window, const std::string& parent);
+// made in `parent` and gridded into its columns 0 and 1. The caption's row
+// spans `caption_columns` columns, so that a longer caption runs on over
+// empty cells to its right instead of widening the list.
+void build_available_list(TkWindow& window, const std::string& parent, int caption_columns);
 
 // What a folder event did: nothing (an empty text), started a listing that
 // ends in key_listed, or listed the folder and shows it.

@@ -52,7 +52,6 @@ std::size_t append_to_list(TkWindow& window, std::string_view key,
 void show_list(TkWindow& window, std::string_view key, const std::vector<std::string>& names) {
   clear_list(window, key);
   append_to_list(window, key, names, {}, 0, std::chrono::hours(1));  // no limit
-  window.call({window.path(key), "selection", "clear", "0", "end"});
 }
 
 void select_entries(TkWindow& window, std::string_view key,

@@ -8,6 +8,7 @@
 
 #include "gui/listBoxes.h"
 #include "gui/screenFit.h"
+#include "gui/widgets.h"
 #include "preview/boxScaler.h"
 #include "preview/thumbnail.h"
 
@@ -71,10 +72,7 @@ void show(TkWindow& window, const preview::Thumbnail& t) {
 
 void show_text(TkWindow& window, std::string_view text) {
   window.put_photo(photo, 0, 0, {});
-  const std::string& caption = window.path(key_preview_caption);
-  if (window.call({caption, "cget", "-text"}).str() != text) {
-    window.call({caption, "configure", "-text", text});
-  }
+  set_text(window, window.path(key_preview_caption), text);
 }
 
 void remember(Preview& p, const CacheKey& key, std::shared_ptr<const preview::Thumbnail> t) {

@@ -11,6 +11,11 @@ void grid_cell(TkWindow& window, const std::string& path, int row, int column,
   window.call(words);
 }
 
+void set_text(TkWindow& window, const std::string& path, std::string_view text) {
+  if (window.call({path, "cget", "-text"}).str() == text) return;
+  window.call({path, "configure", "-text", text});
+}
+
 void make_button(TkWindow& window, std::string_view key, const std::string& path,
                  std::string_view label) {
   window.add_element(key, path);

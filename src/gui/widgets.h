@@ -16,6 +16,10 @@ namespace velmora::gui {
 void grid_cell(TkWindow& window, const std::string& path, int row, int column,
                const char* sticky, std::vector<Obj> extra = {});
 
+// Sets the text of label `path` unless it shows `text` already: Tk redraws
+// a label on every configure.
+void set_text(TkWindow& window, const std::string& path, std::string_view text);
+
 // Makes button `path` labelled `label` that raises `key`, under that key.
 void make_button(TkWindow& window, std::string_view key, const std::string& path,
                  std::string_view label);
