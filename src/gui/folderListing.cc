@@ -108,20 +108,18 @@ void hand_over_names(FolderListing& listing, const std::atomic<bool>& cancelled)
         });
     if (found == 0 && !cancelled) problem = folder_problem(listing.folder);
   } catch (const std::exception&) {
-    // Out of memory, most likely: no part of the folder is shown as all of it.
-    problem = "too many entries to list";
-    std::lock_guard lock(listing.mutex);
-    listing.handed.clear();
-    listing.taken.clear();
-    listing.taken_rest.clear();
+    problem = "too many entries to list";  // out of memory, most likely
   }
   {
     std::lock_guard lock(listing.mutex);
-    if (!problem.empty()) {
+    if (problem.empty()) {
+      join_taken(listing);
+    } else {
+      // No part of the folder is shown as all of it.
+      listing.handed.clear();
       listing.taken.clear();
       listing.taken_rest.clear();
     }
-    join_taken(listing);
     listing.problem = std::move(problem);
     listing.done = true;
   }
