@@ -1,5 +1,7 @@
 #include "shader/shaderWriter.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -26,6 +28,9 @@ constexpr std::size_t max_suffix_length = 4;  // "-999"
 WriteFault write_fault = nullptr;
 SyncFault sync_fault = nullptr;
 std::atomic<ListHook> list_hook{nullptr};
+// A batch up to this size gets its room at once rather than by doubling: the
+// strings are not moved a dozen times on the way to the window.
+constexpr std::size_t reserved_batch = 1 << 16;
 
 // The user's message for a failure to write in `folder`.
 std::string write_error(int err, const std::string& folder) {
@@ -100,11 +105,29 @@ int publish(const std::string& temp_path, const std::string& base, std::string& 
   return EEXIST;
 }
 
+constexpr std::uint32_t four_bytes(std::string_view s, std::size_t at) {
+  return std::uint32_t(std::uint8_t(s[at])) | std::uint32_t(std::uint8_t(s[at + 1])) << 8 |
+         std::uint32_t(std::uint8_t(s[at + 2])) << 16 | std::uint32_t(std::uint8_t(s[at + 3])) << 24;
+}
+
+// Every four bytes that occur in image_file_extensions, sorted: the test of a
+// long name is then a few compares instead of a search of the text, which
+// counts when a folder holds a million names.
+constexpr auto extension_quads = [] {
+  std::array<std::uint32_t, image_file_extensions.size() - 3> quads{};
+  for (std::size_t i = 0; i < quads.size(); ++i) quads[i] = four_bytes(image_file_extensions, i);
+  std::sort(quads.begin(), quads.end());
+  return quads;
+}();
+
 }  // namespace
 
 bool is_image_file_name(std::string_view name) {
-  std::string_view tail = name.size() > 4 ? name.substr(name.size() - 4) : name;
-  return !tail.empty() && image_file_extensions.find(tail) != std::string_view::npos;
+  if (name.size() > 4) {
+    return std::binary_search(extension_quads.begin(), extension_quads.end(),
+                              four_bytes(name, name.size() - 4));
+  }
+  return !name.empty() && image_file_extensions.find(name) != std::string_view::npos;
 }
 
 std::vector<std::string> find_image_files(const std::string& imageDir) {
@@ -137,6 +160,7 @@ std::size_t find_image_files(const std::string& imageDir, const std::atomic<bool
     if (entries_read != nullptr) entries_read->store(count, std::memory_order_relaxed);
     if (hook != nullptr) hook(count);
     if (!regular || !is_image_file_name(name)) continue;
+    if (files.empty() && batch <= reserved_batch) files.reserve(batch);
     files.emplace_back(name);
     if (files.size() >= batch) {
       handed += files.size();
