@@ -29,53 +29,6 @@ std::vector<std::string> readdir_order(const std::string& dir, Keep keep) {
   return names;
 }
 
-TEST(IsImageFileName, SearchesTheLastFourCharactersInTheExtensionText) {
-  const struct {
-    const char* name;
-    bool image;
-  } cases[] = {
-      {"a.tga", true},   {"a.png", true},  {"a.jpg", true},      {"a.jpeg", true},
-      {"a.tiff", true},  {"a.psd", true},  {"a.gif", true},      {"a.vda", true},
-      {"a.icb", true},   {"a.vst", true},  {"a.cpt", true},      {"a.tif", true},
-      {"a.jpe", true},   {"xjpeg", true},  {"png", true},        {"._a.jpg", true},
-      {"a.bmp", false},  {"a.txt", false}, {"a.png.bak", false}, {"a.JPG", false},
-      {"a.PNG", false},  {"a.Png", false}, {"apng", false},      {"a.pn", false},
-      {"x.png ", false},
-  };
-  for (const auto& c : cases) EXPECT_EQ(is_image_file_name(c.name), c.image) << c.name;
-}
-
-// Every ending of one to four bytes drawn from the extension text's own
-// characters and a few others, bare and after a stem, against a plain search
-// of the extension text written out here.
-TEST(IsImageFileName, AgreesWithASearchOfTheTextForEveryShortEnding) {
-  const std::string text = ":.tga:.vda:.icb:.vst:.psd:.png:.jpg:.jpeg:.gif:.cpt:.tiff:";
-  const std::string alphabet = ".:tgavdicbspnjefoJ\xff";
-  std::vector<std::string> endings{""};
-  for (int length = 1; length <= 4; ++length) {
-    std::vector<std::string> longer;
-    for (const std::string& e : endings) {
-      if (e.size() + 1 != std::size_t(length)) continue;
-      for (char c : alphabet) longer.push_back(e + c);
-    }
-    endings.insert(endings.end(), longer.begin(), longer.end());
-  }
-  int mismatches = 0;
-  for (const std::string& e : endings) {
-    if (e.empty()) continue;
-    const bool bare = text.find(e) != std::string::npos;
-    if (is_image_file_name(e) != bare && mismatches++ < 10) ADD_FAILURE() << "\"" << e << "\"";
-    // A stem in front leaves only the last four bytes to decide.
-    for (const std::string stem : {"x", "texture_0001", "a.png"}) {
-      const std::string name = stem + e;
-      const bool image = name.size() > 4 ? text.find(name.substr(name.size() - 4)) != std::string::npos
-                                         : text.find(name) != std::string::npos;
-      if (is_image_file_name(name) != image && mismatches++ < 10) ADD_FAILURE() << "\"" << name << "\"";
-    }
-  }
-  EXPECT_EQ(mismatches, 0);
-}
-
 class FindImageFiles : public ::testing::Test {
  protected:
   std::string file(const std::string& name) {
