@@ -24,13 +24,13 @@ constexpr std::size_t max_file_name = 255;
 // check keeps room for the longest suffix.
 constexpr int max_name_suffix = 999;
 constexpr std::size_t max_suffix_length = 4;  // "-999"
+// A batch up to this size gets its room in one allocation, not in a dozen
+// as it doubles.
+constexpr std::size_t reserved_batch = 1 << 16;
 
 WriteFault write_fault = nullptr;
 SyncFault sync_fault = nullptr;
 std::atomic<ListHook> list_hook{nullptr};
-// A batch up to this size gets its room at once rather than by doubling: the
-// strings are not moved a dozen times on the way to the window.
-constexpr std::size_t reserved_batch = 1 << 16;
 
 // The user's message for a failure to write in `folder`.
 std::string write_error(int err, const std::string& folder) {
@@ -105,6 +105,7 @@ int publish(const std::string& temp_path, const std::string& base, std::string& 
   return EEXIST;
 }
 
+// The four bytes of `s` from `at` as one number, the same on every machine.
 constexpr std::uint32_t four_bytes(std::string_view s, std::size_t at) {
   return std::uint32_t(std::uint8_t(s[at])) | std::uint32_t(std::uint8_t(s[at + 1])) << 8 |
          std::uint32_t(std::uint8_t(s[at + 2])) << 16 | std::uint32_t(std::uint8_t(s[at + 3])) << 24;
