@@ -30,26 +30,26 @@ TEST(IsImageFileName, SearchesTheLastFourCharactersInTheExtensionText) {
 TEST(IsImageFileName, AgreesWithASearchOfTheTextForEveryShortEnding) {
   const std::string text = ":.tga:.vda:.icb:.vst:.psd:.png:.jpg:.jpeg:.gif:.cpt:.tiff:";
   const std::string alphabet = ".:tgavdicbspnjefoJ\xff";
-  std::vector<std::string> endings{""};
+  std::vector<std::string> endings;
+  std::vector<std::string> shorter{""};
   for (int length = 1; length <= 4; ++length) {
     std::vector<std::string> longer;
-    for (const std::string& e : endings) {
-      if (e.size() + 1 != std::size_t(length)) continue;
+    for (const std::string& e : shorter) {
       for (char c : alphabet) longer.push_back(e + c);
     }
     endings.insert(endings.end(), longer.begin(), longer.end());
+    shorter = std::move(longer);
   }
   int mismatches = 0;
   for (const std::string& e : endings) {
-    if (e.empty()) continue;
-    const bool bare = text.find(e) != std::string::npos;
-    if (is_image_file_name(e) != bare && mismatches++ < 10) ADD_FAILURE() << "\"" << e << "\"";
     // A stem in front leaves only the last four bytes to decide.
-    for (const std::string stem : {"x", "texture_0001", "a.png"}) {
+    for (const std::string stem : {"", "x", "texture_0001", "a.png"}) {
       const std::string name = stem + e;
-      const bool image = name.size() > 4 ? text.find(name.substr(name.size() - 4)) != std::string::npos
-                                         : text.find(name) != std::string::npos;
-      if (is_image_file_name(name) != image && mismatches++ < 10) ADD_FAILURE() << "\"" << name << "\"";
+      const std::string tail = name.size() > 4 ? name.substr(name.size() - 4) : name;
+      const bool image = text.find(tail) != std::string::npos;
+      if (is_image_file_name(name) != image && mismatches++ < 10) {
+        ADD_FAILURE() << "\"" << name << "\"";
+      }
     }
   }
   EXPECT_EQ(mismatches, 0);

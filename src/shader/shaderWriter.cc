@@ -108,7 +108,8 @@ int publish(const std::string& temp_path, const std::string& base, std::string& 
 // The four bytes of `s` from `at` as one number, the same on every machine.
 constexpr std::uint32_t four_bytes(std::string_view s, std::size_t at) {
   return std::uint32_t(std::uint8_t(s[at])) | std::uint32_t(std::uint8_t(s[at + 1])) << 8 |
-         std::uint32_t(std::uint8_t(s[at + 2])) << 16 | std::uint32_t(std::uint8_t(s[at + 3])) << 24;
+         std::uint32_t(std::uint8_t(s[at + 2])) << 16 |
+         std::uint32_t(std::uint8_t(s[at + 3])) << 24;
 }
 
 // Every four bytes that occur in image_file_extensions, sorted: the test of a
