@@ -1,6 +1,6 @@
-// Makes the README's pictures of the real window: the window, and Tk's
+// Makes the pictures of the real window in README.md and docs/: the window, and Tk's
 // folder chooser over it. Runs only when VELMORA_SCREENSHOTS names a folder
-// to put them in (needs ImageMagick); the README's are taken on a screen of
+// to put them in (needs ImageMagick); the ones in docs/ are taken on a screen of
 // 1366 x 768: tools/with-screen 1366x768 build/src/gui/gui_test
 // --gtest_filter=Screenshots.*
 #include <gtest/gtest.h>
