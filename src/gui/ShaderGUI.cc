@@ -4,7 +4,9 @@
 #include <exception>
 #include <utility>
 
+#include "gui/availableList.h"
 #include "gui/dropTarget.h"
+#include "gui/events.h"
 #include "gui/folderChooser.h"
 #include "gui/folderListing.h"
 #include "gui/generate.h"
@@ -21,8 +23,6 @@
 
 namespace velmora::gui {
 namespace {
-
-constexpr const char* double_click_cmd = "::velmora::double_click";
 
 // The two lists side by side with >> between them, the slot column and the
 // selected list's buttons with the preview under them.
@@ -43,8 +43,7 @@ void build_lists_pane(TkWindow& window, int row) {
   grid_cell(window, ".lists", row, 0, "nsew");
 }
 
-// Keys users expect: Return generates, Ctrl-Q (Cmd-Q on a Mac) quits,
-// a double-click adds or removes one entry.
+// Keys users expect: Return generates, Ctrl-Q (Cmd-Q on a Mac) quits.
 void bind_shortcuts(TkWindow& window) {
   Obj go = window.event_command(key_go);
   window.call({"bind", ".shader", "<Return>", go});
@@ -53,17 +52,6 @@ void bind_shortcuts(TkWindow& window) {
     window.call({"bind", "all", "<Command-q>", window.event_command(key_quit)});
   }
   window.call({"bind", "all", "<Control-q>", window.event_command(key_quit)});
-  window.define_command(double_click_cmd, [&window](const std::vector<Obj>& args) {
-    if (args.size() != 3) throw TclError("usage: double_click key widget y");
-    std::optional<long> y = args[2].as_integer();
-    int index = y ? entry_at(window, args[1].str(), *y) : -1;
-    if (index >= 0) window.raise(args[0].str(), index);
-    return Obj();
-  });
-  window.call({"bind", ".lists.inbox", "<Double-Button-1>",
-               Obj::list({double_click_cmd, key_inbox_double, "%W", "%y"})});
-  window.call({"bind", ".lists.outbox", "<Double-Button-1>",
-               Obj::list({double_click_cmd, key_outbox_double, "%W", "%y"})});
 }
 
 // The application menu's About, Help and Quit items on a Mac.
@@ -77,16 +65,6 @@ void bind_application_menu(TkWindow& window) {
       return Obj();
     });
   }
-}
-
-// What the user did, as against what the window does by itself; a preview
-// follows a click or a key that is an action of its own.
-bool is_action(std::string_view key) {
-  for (std::string_view own : {key_listed, key_listing_tick, key_fill, key_preview, key_previewed,
-                               key_portal_answered, key_output_chosen, key_shown}) {
-    if (key == own) return false;
-  }
-  return true;
 }
 
 // The folder listed now becomes the last and first recent folder.
@@ -108,29 +86,39 @@ void add(TkWindow& window, LoopState& state, const std::vector<std::size_t>& pic
   if (left_out < picked.size()) remember_listed_folder(window, state);
 }
 
-// After a folder was made or chosen, a missing folder is not offered again:
-// the same message would come back for ever.
-void generate(TkWindow& window, LoopState& state, const Event& event, bool offer_ways = true) {
+// Shows every outcome of a Generate. After a folder was made or chosen, a
+// missing folder is not offered again: the same message would come back for
+// ever.
+void generate(TkWindow& window, LoopState& state, const WindowEvent& event,
+              bool offer_ways = true) {
   Generated generated = on_generate(window, state, event, output_folder_in_use(state));
-  if (generated.outcome == Generated::Outcome::no_name) {
-    show_passing_note(window, state, key_name_hint, name_hint);
-  } else if (generated.outcome == Generated::Outcome::folder_missing && !offer_ways) {
-    show_error(window, generated.text);
-  } else if (generated.outcome == Generated::Outcome::folder_missing) {
-    // Carrara's own folder may be made here; a chosen one that is gone (a
-    // drive taken out, say) is better chosen anew than made on another disk.
-    std::vector<TkWindow::PopupButton> ways;
-    if (state.remembered.output_folder.empty()) {
-      ways.push_back({std::string(label_create_it), std::string(key_create_output)});
+  switch (generated.outcome) {
+    case Generated::Outcome::nothing:
+      break;
+    case Generated::Outcome::no_name:
+      show_passing_note(window, state, key_name_hint, name_hint);
+      break;
+    case Generated::Outcome::failed:
+      show_error(window, generated.error);
+      break;
+    case Generated::Outcome::folder_missing: {
+      // Carrara's own folder may be made here; a chosen one that is gone (a
+      // drive taken out, say) is better chosen anew than made on another disk.
+      std::vector<TkWindow::PopupButton> ways;
+      if (offer_ways && state.remembered.output_folder.empty()) {
+        ways.push_back({std::string(label_create_it), std::string(key_create_output)});
+      }
+      if (offer_ways) ways.push_back({std::string(label_choose), std::string(key_choose_output)});
+      show_error(window, generated.error, ways);
+      break;
     }
-    ways.push_back({std::string(label_choose), std::string(key_choose_output)});
-    show_error(window, generated.text, ways);
-  } else if (generated.outcome == Generated::Outcome::written) {
-    set_saved_note(window, saved_note(generated.file_name));
-    remember_listed_folder(window, state);
-    // Written, but perhaps not yet durable: done all the same, or the next
-    // Generate would write a second preset.
-    if (!generated.text.empty()) show_error(window, generated.text);
+    case Generated::Outcome::written:
+      set_saved_note(window, saved_note(generated.file_name));
+      remember_listed_folder(window, state);
+      // Written, but perhaps not yet durable: done all the same, or the next
+      // Generate would write a second preset.
+      if (!generated.warning.empty()) show_error(window, generated.warning);
+      break;
   }
 }
 
@@ -139,107 +127,141 @@ void change_output_folder(TkWindow& window, LoopState& state, const std::string&
   fit_output_line(window);
 }
 
-// The events of the output folder and of Show; false for any other.
-bool handle_output_event(TkWindow& window, LoopState& state, const Event& event) {
-  const std::string_view key = event.key;
-  if (key == key_output_change || key == key_choose_output) {
-    state.generate_after_choice = key == key_choose_output;
-    on_browse(window, state, ChooserFor::output);
-  } else if (key == key_output_chosen) {
-    change_output_folder(window, state, state.chosen_output);
-    if (std::exchange(state.generate_after_choice, false)) generate(window, state, event, false);
-  } else if (key == key_output_default) {
-    change_output_folder(window, state, "");
-  } else if (key == key_create_output) {
-    // Only Carrara's own folder is made: a folder chosen since the message
-    // was shown may lie on a drive taken out.
-    if (!state.remembered.output_folder.empty()) return true;
-    const std::string problem = create_output_folder(state);
-    if (!problem.empty()) {
-      show_error(window, problem);
-    } else {
-      generate(window, state, event, false);
-    }
-  } else if (key == key_show) {
-    on_show(window, state);
-  } else if (key == key_shown) {
-    on_shown(window, state);
-  } else if (key == key_recent_pick) {
-    const auto& recent = state.remembered.recent_folders;
-    if (event.index >= 0 && static_cast<std::size_t>(event.index) < recent.size()) {
-      window.set_var(folder_var, Obj(recent[static_cast<std::size_t>(event.index)]));
-    }
+void create_output(TkWindow& window, LoopState& state, const WindowEvent& event) {
+  // Only Carrara's own folder is made: a folder chosen since the message
+  // was shown may lie on a drive taken out.
+  if (!state.remembered.output_folder.empty()) return;
+  const std::string problem = create_output_folder(state);
+  if (!problem.empty()) {
+    show_error(window, problem);
   } else {
-    return false;
+    generate(window, state, event, false);
   }
-  return true;
+}
+
+void pick_recent(TkWindow& window, const LoopState& state, int entry) {
+  const auto& recent = state.remembered.recent_folders;
+  if (entry >= 0 && static_cast<std::size_t>(entry) < recent.size()) {
+    window.set_var(folder_var, Obj(recent[static_cast<std::size_t>(entry)]));
+  }
 }
 
 // A new folder event empties the preview; a folder shown takes the files
 // dropped from it.
-void folder_event(TkWindow& window, LoopState& state, const Event& event) {
+void folder_event(TkWindow& window, LoopState& state, const WindowEvent& event) {
   const FolderEvent outcome = on_folder(window, state, event);
   if (outcome != FolderEvent::ignored) clear_preview(window, state);
   if (outcome == FolderEvent::shown) add_dropped_files(window, state);
 }
 
-// The events of the lists and their buttons; false for any other.
-bool handle_list_event(TkWindow& window, LoopState& state, const Event& event) {
-  const std::string_view key = event.key;
-  const auto index = static_cast<std::size_t>(event.index);
-  if (key == key_move) {
-    add(window, state, selected_indices(window, key_inbox, state.shown_count));
-  } else if (key == key_inbox_double) {
-    if (event.index >= 0 && index < state.shown_count) add(window, state, {index});
-  } else if (key == key_remove) {
-    on_remove(window, state, selected_indices(window, key_outbox, state.selected.size()));
-  } else if (key == key_outbox_double) {
-    if (event.index >= 0 && index < state.selected.size()) on_remove(window, state, {index});
-  } else if (key == key_clear) {
-    on_remove_all(window, state);
-  } else if (key == key_move_up || key == key_move_down) {
-    on_move(window, state, key == key_move_up ? -1 : +1);
-  } else if (key == key_outbox_drag) {
-    on_drag(window, state, event.index, event.target);
-  } else if (key == key_typed) {
-    on_typed(window, state, event.index);
-  } else if (key == key_preview) {
-    on_preview(window, state, event.index, event.target);
-  } else if (key == key_previewed) {
-    on_previewed(window, state, event.index);
-  } else {
-    return false;
+// The one place that knows which handler takes which event.
+void dispatch(TkWindow& window, LoopState& state, const WindowEvent& event) {
+  const auto entry = static_cast<std::size_t>(event.entry);
+  switch (event.id) {
+    case EventId::closed:
+    case EventId::quit:
+      break;  // handle_event ends the loop
+    case EventId::folder:
+      folder_event(window, state, event);
+      break;
+    case EventId::browse:
+      on_browse(window, state);
+      break;
+    case EventId::portal_answered:
+      on_portal_answered(window, state);
+      break;
+    case EventId::recent_pick:
+      pick_recent(window, state, event.entry);
+      break;
+    case EventId::sort:
+      on_sort(window, state, window.get_var(sort_var) == "1");
+      break;
+    case EventId::drop:
+      on_drop(window, state);
+      break;
+    case EventId::listed:
+      if (on_listed(window, state, event.generation)) add_dropped_files(window, state);
+      break;
+    case EventId::listing_tick:
+      on_listing_tick(window, state, event.generation);
+      break;
+    case EventId::fill:
+      on_fill(window, state, event.generation);
+      break;
+    case EventId::add:
+      add(window, state, selected_indices(window, key_inbox, state.shown_count));
+      break;
+    case EventId::inbox_double:
+      if (event.entry >= 0 && entry < state.shown_count) add(window, state, {entry});
+      break;
+    case EventId::remove:
+      on_remove(window, state, selected_indices(window, key_outbox, state.selected.size()));
+      break;
+    case EventId::outbox_double:
+      if (event.entry >= 0 && entry < state.selected.size()) on_remove(window, state, {entry});
+      break;
+    case EventId::clear:
+      on_remove_all(window, state);
+      break;
+    case EventId::move_up:
+      on_move(window, state, -1);
+      break;
+    case EventId::move_down:
+      on_move(window, state, +1);
+      break;
+    case EventId::outbox_drag:
+      on_drag(window, state, event.from, event.to);
+      break;
+    case EventId::typed:
+      on_typed(window, state, event.list);
+      break;
+    case EventId::preview:
+      on_preview(window, state, event.list, event.entry);
+      break;
+    case EventId::previewed:
+      on_previewed(window, state, event.request);
+      break;
+    case EventId::generate:
+      generate(window, state, event);
+      break;
+    case EventId::reset:
+      if (on_reset(window, state)) set_saved_note(window, "");
+      break;
+    case EventId::show:
+      on_show(window, state);
+      break;
+    case EventId::shown:
+      on_shown(window, state);
+      break;
+    case EventId::output_change:
+    case EventId::choose_output:
+      state.generate_after_choice = event.id == EventId::choose_output;
+      on_browse(window, state, ChooserFor::output);
+      break;
+    case EventId::output_chosen:
+      change_output_folder(window, state, state.chosen_output);
+      if (std::exchange(state.generate_after_choice, false)) generate(window, state, event, false);
+      break;
+    case EventId::output_default:
+      change_output_folder(window, state, "");
+      break;
+    case EventId::create_output:
+      create_output(window, state, event);
+      break;
+    case EventId::help:
+      open_popup(window, help_popup);
+      break;
+    case EventId::about:
+      open_popup(window, about_popup);
+      break;
   }
-  return true;
 }
 
-// Every other event.
-void handle_window_event(TkWindow& window, LoopState& state, const Event& event) {
-  const std::string_view key = event.key;
-  if (key == key_folder) {
-    folder_event(window, state, event);
-  } else if (key == key_listed) {
-    if (on_listed(window, state, event.index)) add_dropped_files(window, state);
-  } else if (key == key_listing_tick) {
-    on_listing_tick(window, state, event.index);
-  } else if (key == key_fill) {
-    on_fill(window, state, event.index);
-  } else if (key == key_browse) {
-    on_browse(window, state);
-  } else if (key == key_portal_answered) {
-    on_portal_answered(window, state);
-  } else if (key == key_sort) {
-    on_sort(window, state, window.get_var(sort_var) == "1");
-  } else if (key == key_drop) {
-    on_drop(window, state);
-  } else if (key == key_go) {
-    generate(window, state, event);
-  } else if (key == key_reset) {
-    if (on_reset(window, state)) set_saved_note(window, "");
-  } else if (key == key_help) {
-    open_popup(window, help_popup);
-  } else if (key == key_about) {
-    open_popup(window, about_popup);
+// An unknown key is a bug: said once on standard error, then ignored; the
+// window tests fail on any (LoopState::unknown_events).
+void report_unknown(LoopState& state, const std::string& key) {
+  if (state.unknown_events.insert(key).second) {
+    std::fprintf(stderr, "velmora: unknown event \"%s\" ignored\n", key.c_str());
   }
 }
 
@@ -273,8 +295,10 @@ void build_window(TkWindow& window) {
 
   build_preview(window, ".lists.edit");
   build_notes(window);
+  define_list_commands(window);
+  define_keyboard_commands(window);
+  bind_available_list(window);
   bind_selected_list(window);
-  bind_keyboard(window);
   window.set_var(sort_var, Obj::integer(0));
 
   fit_scaling(window);  // before it is shown: each try lays the window out anew
@@ -284,14 +308,16 @@ void build_window(TkWindow& window) {
   keep_window_size(window);
 }
 
-bool handle_event(TkWindow& window, LoopState& state, const Event& event) {
-  const std::string_view key = event.key;
-  if (key == window_closed || key == key_quit) return false;
+bool handle_event(TkWindow& window, LoopState& state, const Event& raised) {
+  const std::optional<WindowEvent> event = window_event(raised);
+  if (!event) {
+    report_unknown(state, raised.key);
+    return true;
+  }
+  if (event->id == EventId::closed || event->id == EventId::quit) return false;
   try {
-    if (is_action(key)) clear_passing_notes(window, state);
-    if (!handle_list_event(window, state, event) && !handle_output_event(window, state, event)) {
-      handle_window_event(window, state, event);
-    }
+    if (is_user_action(event->id)) clear_passing_notes(window, state);
+    dispatch(window, state, *event);
   } catch (const std::exception& e) {
     try {
       show_error(window, std::string("Something went wrong: ") + e.what());

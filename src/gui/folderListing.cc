@@ -222,32 +222,7 @@ std::string listing_caption(std::size_t entries_read) {
          (entries_read == 1 ? " entry)" : " entries)");
 }
 
-void build_available_list(TkWindow& window, const std::string& parent, int caption_columns) {
-  auto w = [&window](std::vector<Obj> words) { return window.call(words); };
-  const std::string head = parent + ".inhead";
-  const std::string list = parent + ".inbox";
-  const std::string scroll = parent + ".inscroll";
-  w({"frame", head});
-  window.add_element(key_inbox_caption, head + ".caption");
-  w({"label", head + ".caption", "-text", inbox_caption});
-  window.add_element(key_sort, head + ".sort");
-  w({"checkbutton", head + ".sort", "-text", "Sort by name", "-variable", sort_var, "-command",
-     window.event_command(key_sort), "-selectcolor", dark_blue_3.button_background});
-  w({"pack", head + ".caption", "-side", "left"});
-  w({"pack", head + ".sort", "-side", "left", "-padx", "12"});
-  window.add_element(key_inbox, list);
-  w({"listbox", list, "-width", "35", "-height", "11", "-selectmode", "multiple",
-     "-exportselection", "0", "-activestyle", "dotbox", "-yscrollcommand",
-     Obj::list({scroll, "set"})});
-  w({"scrollbar", scroll, "-orient", "vertical", "-takefocus", "0", "-command",
-     Obj::list({list, "yview"})});
-  w({"grid", head, "-row", "0", "-column", "0", "-columnspan", Obj::integer(caption_columns),
-     "-sticky", "w"});
-  w({"grid", list, "-row", "1", "-column", "0", "-sticky", "nsew"});
-  w({"grid", scroll, "-row", "1", "-column", "1", "-sticky", "ns"});
-}
-
-FolderEvent on_folder(TkWindow& window, LoopState& state, const Event& event) {
+FolderEvent on_folder(TkWindow& window, LoopState& state, const WindowEvent& event) {
   if (event.folder.empty()) return FolderEvent::ignored;
   if (state.listing) state.listing->job->cancel();
   state.listing.reset();

@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "gui/events.h"
 #include "gui/loopState.h"
 #include "gui/tkWindow.h"
 #include "gui/windowConstants.h"
@@ -68,19 +69,13 @@ struct FolderListing {
   std::shared_ptr<BackgroundJob> job;
 };
 
-// The caption with "Sort by name", the available list and its scroll bar,
-// made in `parent` and gridded into its columns 0 and 1. The caption's row
-// spans `caption_columns` columns, so that a longer caption runs on over
-// empty cells to its right instead of widening the list.
-void build_available_list(TkWindow& window, const std::string& parent, int caption_columns);
-
 // What a folder event did: nothing (an empty text), started a listing that
 // ends in key_listed, or listed the folder and shows it.
 enum class FolderEvent { ignored, listing, shown };
 
 // The handlers of the folder event and of the internal events above.
 // on_listed returns true when it showed the listing.
-FolderEvent on_folder(TkWindow& window, LoopState& state, const Event& event);
+FolderEvent on_folder(TkWindow& window, LoopState& state, const WindowEvent& event);
 bool on_listed(TkWindow& window, LoopState& state, int generation);
 void on_listing_tick(TkWindow& window, LoopState& state, int generation);
 void on_fill(TkWindow& window, LoopState& state, int generation);

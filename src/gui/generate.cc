@@ -59,9 +59,10 @@ void build_button_row(TkWindow& window, int row) {
   grid_cell(window, ".buttons", row, 0, "ew", {"-pady", "8"});
 }
 
-Generated on_generate(TkWindow& window, LoopState& state, const Event& event,
+Generated on_generate(TkWindow& window, LoopState& state, const WindowEvent& event,
                       const std::string& output_dir) {
-  if (event.shader.empty()) return {Generated::Outcome::no_name, "", ""};
+  using Outcome = Generated::Outcome;
+  if (event.shader.empty()) return {Outcome::no_name, "", "", ""};
   // Return in the name field raises "-GO-" even while the button is disabled.
   if (is_done(window)) return {};
   // After the field was emptied, the names still come from the folder that was
@@ -70,17 +71,13 @@ Generated on_generate(TkWindow& window, LoopState& state, const Event& event,
       state.listedFolder.empty() ? resolve_folder_text(event.folder) : state.listedFolder;
   ShaderResult result =
       create_shader_in(output_dir, event.shader, state.selected, folder, std::time(nullptr));
-  if (result.folder_missing) return {Generated::Outcome::folder_missing, "", result.error};
-  if (!result.ok()) {
-    show_error(window, result.error);
-    return {Generated::Outcome::failed, "", ""};
-  }
+  if (result.folder_missing) return {Outcome::folder_missing, "", result.error, ""};
+  if (!result.ok()) return {Outcome::failed, "", result.error, ""};
   window.call({window.path(key_go), "configure", "-text", label_done, "-state", "disabled"});
   set_output_look(window, done_text_colour, done_background, done_font);
   state.written = result.path;
   window.call({"grid", window.path(key_show)});
-  return {Generated::Outcome::written, result.path.substr(result.path.rfind('/') + 1),
-          result.warning};
+  return {Outcome::written, result.path.substr(result.path.rfind('/') + 1), "", result.warning};
 }
 
 bool on_reset(TkWindow& window, LoopState& state) {

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "gui/events.h"
 #include "gui/loopState.h"
 #include "gui/tkWindow.h"
 #include "gui/windowConstants.h"
@@ -19,18 +20,17 @@ void build_shader_rows(TkWindow& window, int row);
 // The row of Generate, Reset, Help, About and Quit at grid row `row`.
 void build_button_row(TkWindow& window, int row);
 
-// What a Generate did. A failure has already been shown in a pop-up, but
-// for a missing output folder, whose message (`text`) the caller shows with
-// the ways out.
+// What a Generate did; the caller shows it (nothing of it is shown yet).
 struct Generated {
   enum class Outcome { nothing, no_name, failed, folder_missing, written };
   Outcome outcome = Outcome::nothing;
-  std::string file_name;  // of the preset written
-  std::string text;       // written, but with this to say; or the message
+  std::string file_name;  // written: the preset's file name
+  std::string error;      // failed, folder_missing: what went wrong
+  std::string warning;    // written, but with this to say (not yet durable)
 };
-// Writes the preset into `output_dir`; then the Generate button reads
-// "Done" and "Show" appears beside it.
-Generated on_generate(TkWindow& window, LoopState& state, const Event& event,
+// Writes the preset into `output_dir`; once written, the Generate button
+// reads "Done" and "Show" appears beside it.
+Generated on_generate(TkWindow& window, LoopState& state, const WindowEvent& event,
                       const std::string& output_dir);
 
 // Starts the next shader after a Done ("Show" goes); returns false (and

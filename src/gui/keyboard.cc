@@ -29,15 +29,7 @@ bool starts_with_folded(std::string_view name, std::string_view prefix) {
 
 }  // namespace
 
-void bind_keyboard(TkWindow& window) {
-  const std::string& inbox = window.path(key_inbox);
-  const std::string& outbox = window.path(key_outbox);
-  for (const char* key : {"<Return>", "<KP_Enter>"}) {
-    window.call({"bind", inbox, key, window.final_event_command(key_move)});
-  }
-  for (const char* key : {"<Delete>", "<BackSpace>"}) {
-    window.call({"bind", outbox, key, window.final_event_command(key_remove)});
-  }
+void define_keyboard_commands(TkWindow& window) {
   const long shortcut_modifiers = command_modifiers(window);
   window.define_command(typed_cmd, [&window, shortcut_modifiers](const std::vector<Obj>& args) {
     if (args.size() != 3) throw TclError("usage: typed list char state");
@@ -63,19 +55,19 @@ void bind_keyboard(TkWindow& window) {
         return Obj();
       },
       TkWindow::ends_binding);
-  int list = 0;
-  for (const std::string& path : {inbox, outbox}) {
-    for (const auto& [key, where] : {std::pair{"<Home>", "0"}, std::pair{"<End>", "end"},
-                                     std::pair{"<KP_Home>", "0"}, std::pair{"<KP_End>", "end"}}) {
-      window.call({"bind", path, key, Obj::list({jump_cmd, path, where})});
-    }
-    window.call({"bind", path, "<Control-a>", Obj::list({path, "selection", "set", "0", "end"})});
-    if (is_aqua(window)) {
-      window.call({"bind", path, "<Command-a>", Obj::list({path, "selection", "set", "0", "end"})});
-    }
-    window.call(
-        {"bind", path, "<KeyPress>", Obj::list({typed_cmd, Obj::integer(list++), "%A", "%s"})});
+}
+
+void bind_list_keys(TkWindow& window, const std::string& path, int list) {
+  for (const auto& [key, where] : {std::pair{"<Home>", "0"}, std::pair{"<End>", "end"},
+                                   std::pair{"<KP_Home>", "0"}, std::pair{"<KP_End>", "end"}}) {
+    window.call({"bind", path, key, Obj::list({jump_cmd, path, where})});
   }
+  window.call({"bind", path, "<Control-a>", Obj::list({path, "selection", "set", "0", "end"})});
+  if (is_aqua(window)) {
+    window.call({"bind", path, "<Command-a>", Obj::list({path, "selection", "set", "0", "end"})});
+  }
+  window.call(
+      {"bind", path, "<KeyPress>", Obj::list({typed_cmd, Obj::integer(list), "%A", "%s"})});
 }
 
 void on_typed(TkWindow& window, LoopState& state, int list) {

@@ -7,6 +7,7 @@
 #define VELMORA_GUI_KEYBOARD_H_
 
 #include <chrono>
+#include <string>
 #include <string_view>
 
 #include "gui/loopState.h"
@@ -18,7 +19,12 @@ namespace velmora::gui {
 // How long typed text is kept without a key.
 inline constexpr std::chrono::milliseconds typeahead_pause{1000};
 
-void bind_keyboard(TkWindow& window);
+// The commands bind_list_keys binds to; define them once, before.
+void define_keyboard_commands(TkWindow& window);
+// Home, End, Ctrl+A and type-ahead in list box `path`; `list` is 0 for the
+// available list, 1 for the selected one. Return and Delete are each list's
+// own (availableList.h, selectedList.h).
+void bind_list_keys(TkWindow& window, const std::string& path, int list);
 
 // Moves the keyboard cursor of list `list` to the first entry whose shown
 // name starts with the text typed so far, ignoring ASCII case.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "gui/windowConstants.h"
 #include "shader/displayText.h"
 
 namespace velmora::gui {
@@ -88,6 +89,53 @@ int entry_at(TkWindow& window, const std::string& path, long y) {
   std::optional<long> top = box[1].as_integer(), height = box[3].as_integer();
   if (!top || !height || y >= *top + *height + *border + 1) return -1;
   return static_cast<int>(*index);
+}
+
+namespace {
+constexpr const char* double_click_cmd = "::velmora::double_click";
+constexpr const char* press_cmd = "::velmora::list_press";
+constexpr const char* cursor_cmd = "::velmora::cursor_moved";
+}  // namespace
+
+void define_list_commands(TkWindow& window) {
+  window.define_command(double_click_cmd, [&window](const std::vector<Obj>& args) {
+    if (args.size() != 3) throw TclError("usage: double_click key widget y");
+    std::optional<long> y = args[2].as_integer();
+    int index = y ? entry_at(window, args[1].str(), *y) : -1;
+    if (index >= 0) window.raise(args[0].str(), index);
+    return Obj();
+  });
+  window.define_command(press_cmd, [&window](const std::vector<Obj>& args) {
+    if (args.size() != 3) throw TclError("usage: list_press list widget y");
+    std::optional<long> y = args[2].as_integer();
+    int entry = y ? entry_at(window, args[1].str(), *y) : -1;
+    if (entry >= 0) {
+      window.raise(key_preview, static_cast<int>(args[0].as_integer().value_or(0)), entry);
+    }
+    return Obj();
+  });
+  window.define_command(cursor_cmd, [&window](const std::vector<Obj>& args) {
+    if (args.size() != 2) throw TclError("usage: cursor_moved list widget");
+    const std::string path = args[1].str();
+    std::optional<long> active = window.call({path, "index", "active"}).as_integer();
+    std::optional<long> size = window.call({path, "size"}).as_integer();
+    if (!active || !size || *active < 0 || *active >= *size) return Obj();
+    window.raise(key_preview, static_cast<int>(args[0].as_integer().value_or(0)),
+                 static_cast<int>(*active));
+    return Obj();
+  });
+}
+
+Obj double_click_binding(std::string_view key) {
+  return Obj::list({double_click_cmd, key, "%W", "%y"});
+}
+
+Obj press_preview_binding(int list) {
+  return Obj::list({press_cmd, Obj::integer(list), "%W", "%y"});
+}
+
+Obj cursor_preview_binding(int list) {
+  return Obj::list({cursor_cmd, Obj::integer(list), "%W"});
 }
 
 }  // namespace velmora::gui

@@ -43,6 +43,21 @@ std::vector<std::size_t> selected_indices(TkWindow& window, std::string_view key
 // entry is there (below the last one, say).
 int entry_at(TkWindow& window, const std::string& path, long y);
 
+// The commands that the lists' bindings run to raise an event about an
+// entry; define them once, before binding. Each returns the script of one
+// binding:
+// - double_click_binding: `key` with the entry under the pointer;
+// - press_preview_binding: key_preview with list `list` and the entry under
+//   the pointer, whether the press selects or deselects it;
+// - cursor_preview_binding: key_preview with the entry under the keyboard
+//   cursor (whether it is another file than the one shown is judged by the
+//   preview, since a refill, a sort or a new folder puts other files under
+//   the same index).
+void define_list_commands(TkWindow& window);
+Obj double_click_binding(std::string_view key);
+Obj press_preview_binding(int list);
+Obj cursor_preview_binding(int list);
+
 }  // namespace velmora::gui
 
 #endif  // VELMORA_GUI_LISTBOXES_H_

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,9 @@ struct LoopState {
   bool generate_after_choice = false;
   // The output folder the chooser gave, for key_output_chosen.
   std::string chosen_output;
+
+  // Keys raised that no handler knows, each said once on standard error.
+  std::set<std::string> unknown_events;
 
   // Type-ahead in a list: the text typed so far, into which list, and when.
   std::string typed;

@@ -16,8 +16,6 @@ namespace velmora::gui {
 namespace {
 
 constexpr const char* photo = "::velmora::preview";
-constexpr const char* press_cmd = "::velmora::list_press";
-constexpr const char* cursor_cmd = "::velmora::cursor_moved";
 
 using CacheKey = preview::FileKey;
 
@@ -126,34 +124,7 @@ void build_preview(TkWindow& window, const std::string& parent) {
   window.call({"pack", area, "-side", "top", "-pady", "8"});
   window.call({"pack", parent + ".caption", "-side", "top", "-fill", "x"});
 
-  // A press on an entry, whether it selects or deselects it.
-  window.define_command(press_cmd, [&window](const std::vector<Obj>& args) {
-    if (args.size() != 3) throw TclError("usage: list_press list widget y");
-    std::optional<long> y = args[2].as_integer();
-    int entry = y ? entry_at(window, args[1].str(), *y) : -1;
-    if (entry >= 0)
-      window.raise(key_preview, static_cast<int>(args[0].as_integer().value_or(0)), entry);
-    return Obj();
-  });
-  // A key released over a list: the entry under the cursor. Whether it is
-  // another file than the one shown is judged by on_preview, since a refill,
-  // a sort or a new folder puts other files under the same index.
-  window.define_command(cursor_cmd, [&window](const std::vector<Obj>& args) {
-    if (args.size() != 2) throw TclError("usage: cursor_moved list widget");
-    const std::string path = args[1].str();
-    std::optional<long> active = window.call({path, "index", "active"}).as_integer();
-    std::optional<long> size = window.call({path, "size"}).as_integer();
-    if (!active || !size || *active < 0 || *active >= *size) return Obj();
-    window.raise(key_preview, static_cast<int>(args[0].as_integer().value_or(0)),
-                 static_cast<int>(*active));
-    return Obj();
-  });
-  const std::string& inbox = window.path(key_inbox);
-  const std::string& outbox = window.path(key_outbox);
-  window.call({"bind", inbox, "<ButtonPress-1>", Obj::list({press_cmd, "0", "%W", "%y"})});
-  window.call({"bind", inbox, "<KeyRelease>", Obj::list({cursor_cmd, "0", "%W"})});
-  window.call({"bind", outbox, "<KeyRelease>", Obj::list({cursor_cmd, "1", "%W"})});
-  // The selected list's own press binding (the drag) asks for its preview.
+  // The lists' own bindings ask for previews (listBoxes.h).
 }
 
 void on_preview(TkWindow& window, LoopState& state, int list, int entry) {

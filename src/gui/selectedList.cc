@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "gui/keyboard.h"
 #include "gui/listBoxes.h"
 #include "gui/widgets.h"
 #include "shader/shaderTemplates.h"
@@ -145,6 +146,13 @@ void bind_selected_list(TkWindow& window) {
   window.call({"bind", list, "<ButtonPress-1>", Obj::list({press_cmd, "%W", "%y"})});
   window.call({"bind", list, "<B1-Motion>", Obj::list({motion_cmd, "%W", "%y"})});
   window.call({"bind", list, "<ButtonRelease-1>", Obj::list({release_cmd, "%W", "%y"})});
+
+  window.call({"bind", list, "<Double-Button-1>", double_click_binding(key_outbox_double)});
+  for (const char* key : {"<Delete>", "<BackSpace>"}) {
+    window.call({"bind", list, key, window.final_event_command(key_remove)});
+  }
+  window.call({"bind", list, "<KeyRelease>", cursor_preview_binding(1)});
+  bind_list_keys(window, list, 1);
 
   window.call({"bind", list, "<Alt-Up>", window.final_event_command(key_move_up)});
   window.call({"bind", list, "<Alt-Down>", window.final_event_command(key_move_down)});

@@ -33,7 +33,10 @@ void on_remove(TkWindow& window, LoopState& state, const std::vector<std::size_t
 // Empties the selected list.
 void on_remove_all(TkWindow& window, LoopState& state);
 
-// Binds the pointer drag and the Alt keys on the selected list.
+// Every binding of the selected list: a double-click removes its entry,
+// Delete removes the selected ones, the pointer drags, the Alt keys move,
+// a press or a key asks for a preview, and the list keys of keyboard.h.
+// Needs define_list_commands and define_keyboard_commands first.
 void bind_selected_list(TkWindow& window);
 
 // Moves the selected list's selected entries one place (-1 up, +1 down);

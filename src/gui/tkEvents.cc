@@ -49,8 +49,8 @@ Obj TkWindow::final_event_command(std::string_view key) {
   return Obj::list({final_event_cmd, key});
 }
 
-void TkWindow::raise(std::string_view key, int index, int target) {
-  queue_.push_back(Event{std::string(key), "", "", index, target});
+void TkWindow::raise(std::string_view key, int arg, int arg2) {
+  queue_.push_back(Event{std::string(key), "", "", arg, arg2});
 }
 
 Event TkWindow::make_event(Event event) const {

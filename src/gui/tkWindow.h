@@ -42,8 +42,9 @@ struct Event {
   std::string key;
   std::string folder;  // the folder field's text at the time of reading, UTF-8
   std::string shader;  // the shader name field's text, UTF-8
-  int index = -1;      // the list entry a double-click landed on, or -1
-  int target = -1;     // where a dragged entry was dropped, or -1
+  // The integers the event was raised with, or -1; what they stand for is
+  // the event's own (see events.h).
+  int arg = -1, arg2 = -1;
 };
 
 // One piece of work started by TkWindow::run_in_background. Its methods are
@@ -113,15 +114,15 @@ class TkWindow {
   const std::string& path(std::string_view key) const;
 
   // A command (as a list object) that queues the event `key` when run. One
-  // more word, an integer, becomes the event's index.
+  // more word, an integer, becomes the event's arg.
   Obj event_command(std::string_view key);
-  // A command that queues `key` with `index`.
+  // A command that queues `key` with `index` as its arg.
   Obj event_command(std::string_view key, int index);
   // The same command, ending the binding there: Tk's class bindings for the
   // same key (the list box's own Up, say) do not run.
   Obj final_event_command(std::string_view key);
-  // Queues `key` as if its element had raised it.
-  void raise(std::string_view key, int index = -1, int target = -1);
+  // Queues `key` as if its element had raised it, with `arg` and `arg2`.
+  void raise(std::string_view key, int arg = -1, int arg2 = -1);
   // Defines Tcl command `name` to run `fn` with its argument words. What `fn`
   // throws becomes the command's Tcl error.
   // With ends_binding, a command bound to an event ends the binding there,
@@ -132,8 +133,9 @@ class TkWindow {
 
   // Runs `work` on a new thread. `work` must not touch Tcl or Tk; it is
   // passed the job's cancel flag, which it should check often. When it
-  // returns, and unless the job was cancelled, event `key` (with `index`) is
-  // queued on the window's thread. An exception from `work` is swallowed.
+  // returns, and unless the job was cancelled, event `key` (with `index` as
+  // its arg) is queued on the window's thread. An exception from `work` is
+  // swallowed.
   using Work = std::function<void(const std::atomic<bool>& cancelled)>;
   std::shared_ptr<BackgroundJob> run_in_background(Work work, std::string_view key,
                                                    int index = -1);

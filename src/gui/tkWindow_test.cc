@@ -63,7 +63,7 @@ TEST_F(TkWindowTest, BackgroundWorkEndsInAnEventOnTheLoopThread) {
   }
   ASSERT_TRUE(event.has_value());
   EXPECT_EQ(event->key, "-DONE-");
-  EXPECT_EQ(event->index, 7);
+  EXPECT_EQ(event->arg, 7);
   EXPECT_TRUE(ran_elsewhere);
   EXPECT_TRUE(job->finished());
 
