@@ -11,6 +11,7 @@
 #include "gui/widgets.h"
 #include "preview/boxScaler.h"
 #include "preview/thumbnail.h"
+#include "shader/shaderWriter.h"
 
 namespace velmora::gui {
 namespace {
@@ -168,7 +169,7 @@ void on_preview(TkWindow& window, LoopState& state, int list, int entry) {
     return;
   }
   Preview& p = preview_of(state);
-  const std::string path = state.listedFolder + "/" + name;
+  const std::string path = image_path(state.listedFolder, name);
   CacheKey key;
   const bool found = preview::file_key_of(path, key);
   // The same file as the newest request, unchanged: it is shown or coming.
