@@ -5,6 +5,7 @@
 #include "gui/dropPaths.h"
 #include "gui/listBoxes.h"
 #include "gui/popups.h"
+#include "gui/selectedList.h"
 #include "platform/system.h"
 #include "shader/displayText.h"
 #include "shader/folderPath.h"
@@ -134,7 +135,7 @@ void add_dropped_files(TkWindow& window, LoopState& state) {
     if (std::find(state.inboxFiles.begin(), state.inboxFiles.end(), name) ==
         state.inboxFiles.end()) {
       refused.push_back(quoted_display_text(name));
-    } else if (state.selected.size() < max_images) {
+    } else if (free_slots(state) > 0) {
       state.selected.push_back(name);
     } else {
       over_cap.push_back(quoted_display_text(name));

@@ -157,6 +157,11 @@ TEST_F(Gui, AddIsCappedAtElevenAndTakesTheTopEntriesFirst) {
   EXPECT_EQ(shown(key_outbox), expected);
 }
 
+TEST_F(Gui, TheSelectedListStatesItsCapAndHasARowPerSlot) {
+  EXPECT_EQ(w().call({".lists.outlabel", "cget", "-text"}).str(), "Selected Images (max 11)");
+  EXPECT_EQ(get(key_outbox, "-height"), "11");
+}
+
 TEST_F(Gui, AddBeforeAnyFolderAddsNothing) {
   invoke(key_move);
   EXPECT_TRUE(shown(key_inbox).empty());

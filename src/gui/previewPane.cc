@@ -9,22 +9,24 @@
 #include "gui/listBoxes.h"
 #include "gui/screenFit.h"
 #include "gui/widgets.h"
+#include "platform/readFile.h"
 #include "preview/boxScaler.h"
 #include "preview/thumbnail.h"
+#include "shader/shaderWriter.h"
 
 namespace velmora::gui {
 namespace {
 
 constexpr const char* photo = "::velmora::preview";
 
-using CacheKey = preview::FileKey;
+using platform::FileIdentity;
 
 // What the preview holds between events. At most one decode runs; a newer
 // request interrupts it and waits behind it, replacing any older waiting
 // one, so a burst of clicks costs two decodes, not one each.
 struct Preview {
   int request = 0;  // counts requests; a result answers one of them
-  std::optional<CacheKey> newest;  // the file of the newest request, if it has one
+  std::optional<FileIdentity> newest;  // the file of the newest request, if it has one
   struct Decoding {
     int request;
     std::shared_ptr<BackgroundJob> job;
@@ -36,8 +38,9 @@ struct Preview {
     std::string path;
   };
   std::optional<Waiting> waiting;
-  std::list<std::pair<CacheKey, std::shared_ptr<const preview::Thumbnail>>> cache;  // newest first
-  std::map<CacheKey, decltype(cache)::iterator> index;
+  // newest first
+  std::list<std::pair<FileIdentity, std::shared_ptr<const preview::Thumbnail>>> cache;
+  std::map<FileIdentity, decltype(cache)::iterator> index;
 };
 
 Preview& preview_of(LoopState& state) {
@@ -73,7 +76,7 @@ void show_text(TkWindow& window, std::string_view text) {
   set_text(window, window.path(key_preview_caption), text);
 }
 
-void remember(Preview& p, const CacheKey& key, std::shared_ptr<const preview::Thumbnail> t) {
+void remember(Preview& p, const FileIdentity& key, std::shared_ptr<const preview::Thumbnail> t) {
   if (auto it = p.index.find(key); it != p.index.end()) p.cache.erase(it->second);
   p.cache.emplace_front(key, std::move(t));
   p.index[key] = p.cache.begin();
@@ -139,9 +142,9 @@ void on_preview(TkWindow& window, LoopState& state, int list, int entry) {
     return;
   }
   Preview& p = preview_of(state);
-  const std::string path = state.listedFolder + "/" + name;
-  CacheKey key;
-  const bool found = preview::file_key_of(path, key);
+  const std::string path = image_path(state.listedFolder, name);
+  FileIdentity key;
+  const bool found = platform::identity_of(path, key);
   // The same file as the newest request, unchanged: it is shown or coming.
   if (found && p.newest == key) return;
   supersede(p);

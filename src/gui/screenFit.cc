@@ -104,8 +104,10 @@ void size_in_points(TkWindow& window, const std::string& path, double points) {
   apply_point_size(window, path, Obj::real(points));
 }
 
+long usable_extent(long screen_extent) { return screen_extent * 9 / 10; }
+
 bool fits_screen(long width, long height, long screen_width, long screen_height) {
-  return width * 10 <= screen_width * 9 && height * 10 <= screen_height * 9;
+  return width <= usable_extent(screen_width) && height <= usable_extent(screen_height);
 }
 
 double largest_fitting(const std::function<bool(double)>& fits, double high, double low,

@@ -15,7 +15,12 @@
 
 namespace velmora::gui {
 
-// Whether a window of width x height lies within 90% of the screen.
+// The most of a screen's width (or height) `screen_extent` that the window
+// takes: 90%, in whole pixels.
+long usable_extent(long screen_extent);
+
+// Whether a window of width x height lies within the usable part of the
+// screen.
 bool fits_screen(long width, long height, long screen_width, long screen_height);
 
 // The largest scaling in [low, high] for which `fits` holds, to within

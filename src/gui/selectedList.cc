@@ -95,12 +95,19 @@ void define_drag_commands(TkWindow& window) {
 
 }  // namespace
 
+std::size_t free_slots(const LoopState& state) {
+  return max_images - std::min(max_images, state.selected.size());
+}
+
 void build_selected_list(TkWindow& window, const std::string& parent) {
   auto w = [&window](std::vector<Obj> words) { return window.call(words); };
   const std::string edit = parent + ".edit";
-  w({"label", parent + ".outlabel", "-text", "Selected Images (max 11)"});
+  w({"label", parent + ".outlabel", "-text",
+     "Selected Images (max " + std::to_string(max_images) + ")"});
   window.add_element(key_outbox, parent + ".outbox");
-  w({"listbox", parent + ".outbox", "-width", "35", "-height", "11", "-selectmode", "multiple",
+  // One row per slot, beside the slot column's numbers and tags.
+  const Obj rows = Obj::integer(static_cast<long>(max_images));
+  w({"listbox", parent + ".outbox", "-width", "35", "-height", rows, "-selectmode", "multiple",
      "-exportselection", "0", "-activestyle", "dotbox"});
   w({"frame", edit});
   make_button(window, key_remove, edit + ".remove", "Remove");
@@ -115,8 +122,7 @@ void build_selected_list(TkWindow& window, const std::string& parent) {
 }
 
 std::size_t on_add(TkWindow& window, LoopState& state, const std::vector<std::size_t>& picked) {
-  std::size_t room = max_images - std::min(max_images, state.selected.size());
-  std::size_t k = std::min(picked.size(), room);
+  std::size_t k = std::min(picked.size(), free_slots(state));
   for (std::size_t i = 0; i < k; ++i) {
     state.selected.push_back(state.inboxFiles[file_index(state, picked[i])]);
   }

@@ -22,8 +22,11 @@ namespace velmora::gui {
 // into its columns 3 and 5; the column between is the slot column's.
 void build_selected_list(TkWindow& window, const std::string& parent);
 
-// Adds the available list's entries `picked` (as shown) until the list holds
-// max_images; returns how many were left out.
+// How many more images the selected list takes: it holds at most max_images.
+std::size_t free_slots(const LoopState& state);
+
+// Adds the available list's entries `picked` (as shown) until no slot is
+// free; returns how many were left out.
 std::size_t on_add(TkWindow& window, LoopState& state, const std::vector<std::size_t>& picked);
 
 // Removes the rows `picked`, by position: with a name listed twice, the other

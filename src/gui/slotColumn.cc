@@ -34,7 +34,9 @@ void draw(TkWindow& window, const std::string& canvas) {
   const std::string& list = window.path(key_outbox);
   window.call({canvas, "delete", "all"});
   long width = 0;
-  for (std::string_view text : {"11", "Shc9", "Alph"}) {
+  using namespace std::string_literals;
+  // The widest slot number and the widest tags.
+  for (const std::string& text : {std::to_string(max_images), "Shc9"s, "Alph"s}) {
     Obj measured = window.call({"font", "measure", slot_font, text});
     width = std::max(width, measured.as_integer().value_or(0));
   }

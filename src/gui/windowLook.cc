@@ -101,8 +101,8 @@ void set_look(TkWindow& window) {
 
 std::pair<long, long> fit_to_screen(long width, long height, long screen_width,
                                     long screen_height) {
-  const long most_width = screen_width * 9 / 10, most_height = screen_height * 9 / 10;
-  return {std::min(width, most_width), std::min(height, most_height)};
+  return {std::min(width, usable_extent(screen_width)),
+          std::min(height, usable_extent(screen_height))};
 }
 
 double base_scaling(std::string_view windowing_system, double system_scaling) {

@@ -21,7 +21,7 @@ void set_look(TkWindow& window);
 double base_scaling(std::string_view windowing_system, double system_scaling);
 
 // The size a window that asks for width x height starts at: no more than
-// 90% of the screen either way.
+// the usable part of the screen (screenFit.h) either way.
 std::pair<long, long> fit_to_screen(long width, long height, long screen_width,
                                     long screen_height);
 

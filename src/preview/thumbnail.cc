@@ -208,8 +208,6 @@ std::string caption(const Thumbnail& t) {
          std::string(format_name(t.format)) + " \u00b7 " + file_size_text(t.file_size);
 }
 
-bool file_key_of(const std::string& path, FileKey& key) { return platform::identity_of(path, key); }
-
 Thumbnail thumbnail_of_file(const std::string& path, const std::atomic<bool>* cancelled) {
   Thumbnail out;
   platform::ReadFile file;

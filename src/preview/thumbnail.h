@@ -32,13 +32,6 @@ inline constexpr std::string_view out_of_memory_text = "Not enough memory to pre
 
 enum class Format { unknown, jpeg, png, tiff, tga, psd, gif, cpt };
 
-// Which file, in which state: device, inode, size and modification time.
-// Equal keys mean the same bytes, as far as a cache can tell.
-using FileKey = platform::FileIdentity;
-
-// The key of the file at `path`, following links; false if there is none.
-bool file_key_of(const std::string& path, FileKey& key);
-
 // "JPEG", "PNG", "TIFF", "TGA", "PSD", "GIF", "CPT", or "".
 std::string_view format_name(Format format);
 
@@ -63,7 +56,7 @@ struct Thumbnail {
   std::uint64_t file_size = 0;
   // The file that was read, as fstat saw it once open: a cache key that
   // holds even when the file was replaced between asking and reading.
-  FileKey file;
+  platform::FileIdentity file;
   // Empty on success; otherwise the reason for the caption, such as
   // "Not an image file" or "Damaged PNG: ...".
   std::string error;

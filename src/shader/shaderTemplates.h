@@ -31,11 +31,12 @@ inline constexpr std::string_view shader_start =
 // A channel opens with its tag put through channel_format, then "{" and LF.
 inline constexpr std::string_view channel_format = "{0} ";
 
-// One tag per image slot. There is no twelfth tag, so a preset holds at most
-// max_images channels.
-inline constexpr std::size_t max_images = 11;
-inline constexpr std::array<std::string_view, max_images> channels = {
-    "Shc0", "Alph", "Shc1", "Shc2", "Shc3", "Shc4", "Shc5", "Shc6", "Shc7", "Shc8", "Shc9"};
+// One tag per image slot, in slot order.
+inline constexpr auto channels = std::to_array<std::string_view>(
+    {"Shc0", "Alph", "Shc1", "Shc2", "Shc3", "Shc4", "Shc5", "Shc6", "Shc7", "Shc8", "Shc9"});
+// A slot needs a tag, so a preset holds at most as many images as there are
+// tags; everything that caps a selection takes the cap from here.
+inline constexpr std::size_t max_images = channels.size();
 
 inline constexpr std::string_view channel_start =
     "shdr {\n"

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace velmora {
 namespace {
 
@@ -32,9 +34,21 @@ TEST(FormatFragment, ReplacesThePlaceholderByteForByte) {
 }
 
 TEST(OutputPath, EveryPlatformUsesCarrarasShaderFolder) {
-  EXPECT_EQ(output_folder("mac"), "/Documents/DAZ 3D/Carrara 8.5/My Presets/My Shaders/");
-  EXPECT_EQ(output_folder("unknown"), output_folder("mac"));
-  EXPECT_EQ(output_folder(), output_folder(current_platform()));
+  const struct {
+    const char* platform;
+    const char* folder;
+  } cases[] = {
+      {"mac", "/Documents/DAZ 3D/Carrara 8.5/My Presets/My Shaders/"},
+      {"linux", "/Documents/DAZ 3D/Carrara 8.5/My Presets/My Shaders/"},
+      // Below the Documents folder itself.
+      {"windows", "/DAZ 3D/Carrara 8.5/My Presets/My Shaders/"},
+      {"unknown", "/Documents/DAZ 3D/Carrara 8.5/My Presets/My Shaders/"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(output_folder(c.platform), c.folder) << c.platform;
+  // This build's own platform has an entry of its own, not the fallback.
+  EXPECT_TRUE(std::any_of(output_Path.begin(), output_Path.end(), [](const OutputPathEntry& e) {
+    return e.platform == current_platform();
+  })) << current_platform();
 }
 
 }  // namespace

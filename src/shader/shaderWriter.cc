@@ -234,6 +234,12 @@ std::string check_shader_name(std::string_view shader_name) {
   return "";
 }
 
+std::string image_path(std::string_view folder, std::string_view file_name) {
+  std::string path;
+  path.reserve(folder.size() + 1 + file_name.size());
+  return path.append(folder).append("/").append(file_name);
+}
+
 ShaderResult create_shader_in(std::string_view output_dir, std::string_view shader,
                               const std::vector<std::string>& texture_files,
                               std::string_view texture_path, std::time_t when) {
@@ -246,7 +252,7 @@ ShaderResult create_shader_in(std::string_view output_dir, std::string_view shad
   std::vector<std::string> image_paths;
   image_paths.reserve(texture_files.size());
   for (const std::string& file : texture_files) {
-    std::string path = std::string(texture_path) + "/" + file;
+    std::string path = image_path(texture_path, file);
     if (int c = first_control_char(path); c >= 0) {
       result.error = "The image " + quoted_display_text(path) + " holds a control character (" +
                      control_char_name(c) +

@@ -96,11 +96,15 @@ struct ShaderResult {
   bool ok() const { return error.empty(); }
 };
 
+// The path of image `file_name` in `folder`, as a preset names it: the
+// folder, "/" and the name, byte for byte.
+std::string image_path(std::string_view folder, std::string_view file_name);
+
 // Writes the preset for `shader` with one texture-map channel per entry of
-// `texture_files` (at most max_images), each image path being `texture_path`,
-// "/" and the file name, unchanged. The text goes, fragment by fragment
-// through write2OutputFile, into a hidden temporary file in the output folder,
-// is flushed to disk, and is then published under the name
+// `texture_files` (at most max_images), each named by its image_path in
+// `texture_path`. The text goes, fragment by fragment through
+// write2OutputFile, into a hidden temporary file in the output folder, is
+// flushed to disk, and is then published under the name
 // create_shader_fullname gives; if a file of that name exists it is left
 // alone and "-2", "-3", ... go before ".cbr". Before publishing, the
 // temporary file must still be the one created, holding every byte written.
