@@ -1,6 +1,7 @@
 #include "gui/folderListing.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "gui/listBoxes.h"
 #include "gui/widgets.h"
@@ -188,7 +189,7 @@ bool show_while_listed(TkWindow& window, LoopState& state,
 // A streamed one adds its tail only in the time left before `deadline`.
 void show_listed(TkWindow& window, LoopState& state,
                  std::chrono::steady_clock::time_point deadline) {
-  if (state.listing->sort) return show_listing(window, state);
+  if (!state.listing->stream) return show_listing(window, state);
   set_caption(window, inbox_caption_for(state.listing->problem));
   state.listing.reset();
   fill_slice_of(window, state,
@@ -268,20 +269,22 @@ FolderEvent on_folder(TkWindow& window, LoopState& state, const Event& event) {
   listing->generation = state.generation;
   listing->folder = state.listedFolder;
   listing->sort = state.sort_by_name;
+  // For bench/run only: the sliced path alone, to time streaming against it.
+  listing->stream = !listing->sort && std::getenv("VELMORA_BENCH_NO_STREAMING") == nullptr;
   listing->job = window.run_in_background(
       [listing](const std::atomic<bool>& cancelled) {
-        if (!listing->sort) return hand_over_names(*listing, cancelled);
+        if (listing->stream) return hand_over_names(*listing, cancelled);
         listing->files = find_image_files(listing->folder, &cancelled, &listing->entries_read);
         if (listing->files.empty() && !cancelled) {
           listing->problem = folder_problem(listing->folder);
         }
-        if (!cancelled) listing->order = natural_order(listing->files);
+        if (!cancelled && listing->sort) listing->order = natural_order(listing->files);
       },
       key_listed, state.generation);
   state.listing = listing;
   const auto deadline = std::chrono::steady_clock::now() + streaming_budget;
-  const bool shown = listing->sort ? listing->job->wait_for(listing_budget)
-                                   : show_while_listed(window, state, deadline);
+  const bool shown = listing->stream ? show_while_listed(window, state, deadline)
+                                     : listing->job->wait_for(listing_budget);
   if (shown) {
     listing->job->cancel();  // shown here; its end event is not needed
     show_listed(window, state, deadline);

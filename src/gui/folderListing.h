@@ -52,6 +52,7 @@ struct FolderListing {
   int generation = 0;
   std::string folder;
   bool sort = false;  // also work out `order`, the natural order of `files`
+  bool stream = false;  // names handed over as found (see hand_over_names)
   std::vector<std::string> files;
   std::mutex mutex;
   std::condition_variable handed_more;
