@@ -5,7 +5,6 @@
 #include "platform/folderReader.h"
 #include "platform/system.h"
 #include "selection/listOrder.h"
-#include "shader/folderPath.h"
 #include "shader/shaderWriter.h"
 
 namespace velmora::gui {
@@ -138,7 +137,7 @@ FolderEvent on_folder(TkWindow& window, LoopState& state, const Event& event) {
   state.inboxFiles.clear();
   state.view.clear();
   state.shown_count = 0;
-  state.listedFolder = resolve_folder_text(event.folder);
+  state.listedFolder = platform::absolute_folder_text(event.folder);
   clear_list(window, key_inbox);
   // An empty list box is not emptied again: Tk would redraw all of it.
   if (!state.selected.empty()) {
