@@ -8,7 +8,6 @@
 #include "gui/selectedList.h"
 #include "platform/system.h"
 #include "shader/displayText.h"
-#include "shader/folderPath.h"
 #include "shader/shaderTemplates.h"
 
 namespace velmora::gui {
@@ -109,7 +108,7 @@ void on_drop(TkWindow& window, LoopState& state) {
   }
   std::vector<std::string> names;
   for (const std::string& path : paths) names.push_back(name_of(path));
-  std::string resolved = resolve_folder_text(folder);
+  std::string resolved = platform::absolute_folder_text(folder);
   if (resolved == state.listedFolder) {
     // Listed already, or being listed: the files join the selected list
     // without a folder event, which would empty it.

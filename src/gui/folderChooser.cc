@@ -7,7 +7,6 @@
 #include "platform/system.h"
 #include "portal/folderPortal.h"
 #include "shader/displayText.h"
-#include "shader/folderPath.h"
 #include "shader/shaderWriter.h"
 
 namespace velmora::gui {
@@ -47,7 +46,10 @@ std::string start_folder(TkWindow& window, const LoopState& state, ChooserFor pu
     const std::string& chosen = state.remembered.output_folder;
     return nearest_folder(chosen.empty() ? output_directory() : chosen);
   }
-  const std::string current = resolve_folder_text(window.get_var(folder_var));
+  // The field's text as its folder event resolved it; an emptied field keeps
+  // the folder listed before, which is not where it points now.
+  const std::string current =
+      window.get_var(folder_var).empty() ? std::string() : state.listedFolder;
   if (!current.empty() && platform::is_folder(current)) return current;
   return nearest_folder(state.remembered.last_folder);
 }

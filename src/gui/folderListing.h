@@ -12,9 +12,7 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,14 +24,7 @@
 
 namespace velmora::gui {
 
-
 inline constexpr std::chrono::milliseconds listing_budget{30};
-// Without sorting, the names are shown while the worker still reads the
-// folder, so that listing and Tk's measuring of the names overlap; a folder
-// not done within this budget is shown once listed, as a sorted one is.
-inline constexpr std::chrono::milliseconds streaming_budget{75};
-// Names the worker hands over at a time.
-inline constexpr std::size_t streaming_batch = 2048;
 // The longest the loop spends adding entries before it handles events again.
 inline constexpr std::chrono::milliseconds fill_slice{30};
 inline constexpr long listing_tick_ms = 200;
@@ -46,21 +37,14 @@ std::string folder_problem(const std::string& folder);
 // "Available Images (listing… 250,000 entries)"
 std::string listing_caption(std::size_t entries_read);
 
-// One listing under way. The worker writes `files` and `entries_read`; the
-// loop reads `files` only once the job has finished. Without `sort`, the
-// worker hands its names over in `handed` instead, guarded by `mutex`.
+// One listing under way. The worker writes `files`, `order`, `problem` and
+// `entries_read`; the loop reads all but the count only once the job has
+// finished.
 struct FolderListing {
   int generation = 0;
   std::string folder;
   bool sort = false;  // also work out `order`, the natural order of `files`
   std::vector<std::string> files;
-  std::mutex mutex;
-  std::condition_variable handed_more;
-  std::vector<std::string> handed;
-  // What the loop had taken when it gave up showing names as they came; the
-  // worker puts `handed` after it, so that the loop never moves them all.
-  std::vector<std::string> taken, taken_rest;
-  bool done = false;  // the worker has handed over every name
   std::vector<std::size_t> order;
   std::atomic<std::size_t> entries_read{0};
   // Why an empty listing is empty, when the folder text names no readable

@@ -9,7 +9,6 @@
 #include "portal/fileManager.h"
 #include "platform/system.h"
 #include "shader/displayText.h"
-#include "shader/folderPath.h"
 #include "shader/shaderTemplates.h"
 #include "shader/shaderWriter.h"
 
@@ -65,12 +64,10 @@ Generated on_generate(TkWindow& window, LoopState& state, const WindowEvent& eve
   if (event.shader.empty()) return {Outcome::no_name, "", "", ""};
   // Return in the name field raises "-GO-" even while the button is disabled.
   if (is_done(window)) return {};
-  // After the field was emptied, the names still come from the folder that was
-  // listed; "/" + name would point nowhere.
-  const std::string folder =
-      state.listedFolder.empty() ? resolve_folder_text(event.folder) : state.listedFolder;
-  ShaderResult result =
-      create_shader_in(output_dir, event.shader, state.selected, folder, std::time(nullptr));
+  // The names come from the folder that was listed, even after the field was
+  // emptied; "/" + name would point nowhere. Nothing listed, nothing selected.
+  ShaderResult result = create_shader_in(output_dir, event.shader, state.selected,
+                                         state.listedFolder, std::time(nullptr));
   if (result.folder_missing) return {Outcome::folder_missing, "", result.error, ""};
   if (!result.ok()) return {Outcome::failed, "", result.error, ""};
   window.call({window.path(key_go), "configure", "-text", label_done, "-state", "disabled"});
