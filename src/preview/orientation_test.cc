@@ -67,13 +67,16 @@ class Tiff : public ::testing::Test {
 TEST_F(Tiff, EveryOrientationIsShownTheRightWayRound) {
   // Strips of 8 rows read as stored, palette strips through libtiff's RGBA
   // interface, and uncompressed tiles: each of them in several bands.
+  // ImageMagick 7 writes the fewest bits that hold these four colours (a
+  // 4-bit palette, or 4-bit RGB that libtiff cannot read): -depth 8 and the
+  // type keep the layout each case names, with ImageMagick 6 as with 7.
   const struct {
     const char* kind;
     const char* args;
   } layouts[] = {
-      {"strips", "-compress LZW -define tiff:rows-per-strip=8"},
+      {"strips", "-type TrueColor -depth 8 -compress LZW -define tiff:rows-per-strip=8"},
       {"palette", "-type Palette -compress LZW -define tiff:rows-per-strip=8"},
-      {"tiles", "-type TrueColor -compress None -define tiff:tile-geometry=16x16"},
+      {"tiles", "-type TrueColor -depth 8 -compress None -define tiff:tile-geometry=16x16"},
   };
   for (const auto& layout : layouts) {
     for (int o = 1; o <= 8; ++o) {
@@ -90,11 +93,11 @@ TEST_F(Tiff, TiledFilesShowTheirPicture) {
     const char* args;
     int tolerance;
   } cases[] = {
-      {"none8.tif", "-type TrueColor -compress None", 0},
+      {"none8.tif", "-type TrueColor -depth 8 -compress None", 0},
       {"none16.tif", "-type TrueColor -depth 16 -compress None", 0},
       {"lzw16.tif", "-type TrueColor -depth 16 -compress LZW", 0},
-      {"alpha8.tif", "-type TrueColorAlpha -compress None", 0},
-      {"cmyk.tif", "-colorspace CMYK -compress LZW", 8},
+      {"alpha8.tif", "-type TrueColorAlpha -depth 8 -compress None", 0},
+      {"cmyk.tif", "-colorspace CMYK -depth 8 -compress LZW", 8},
   };
   for (const auto& c : cases) {
     run("colour.png " + std::string(c.args) + " -define tiff:tile-geometry=16x16 " + c.file);
