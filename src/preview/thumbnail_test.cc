@@ -78,7 +78,8 @@ class Images : public ::testing::Test {
     // Debian's ImageMagick writes tiled palette TIFFs wrong; true colour is right.
     run("colour.png -type TrueColor -depth 8 -compress LZW -define tiff:tile-geometry=16x16 "
         "tiled.tif");
-    run("colour.png -type TrueColor layered.psd");
+    // Left to choose, ImageMagick 7 packs the PSD's composite wrongly.
+    run("colour.png -type TrueColor -depth 8 layered.psd");
     run("colour.png first.gif");
     run("large.png -type TrueColor -depth 8 -compress LZW -define tiff:rows-per-strip=8 "
         "large.tif");
