@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <tcl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -139,6 +140,22 @@ TEST_F(RealProgram, QuitWhileAHugeFolderIsListedExitsAtOnce) {
   std::filesystem::remove_all(dir, ec);
   ASSERT_NE(status, -1) << "still running 5 s after Quit";
   ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// The Tcl the program runs is the one it was built for: a build pointed at
+// 9.0 beside a system whose default is 8.6 must not load 8.6 (test-tk9 sets
+// the major version it expects).
+TEST_F(RealProgram, RunsTheTclItWasBuiltAgainst) {
+  start();
+  const std::string level = send({"info", "patchlevel"});
+  EXPECT_EQ(level.rfind(std::string(TCL_VERSION) + ".", 0), 0u) << level;
+#ifdef VELMORA_EXPECT_TCL_MAJOR
+  EXPECT_EQ(level.substr(0, level.find('.')), VELMORA_EXPECT_TCL_MAJOR) << level;
+#endif
+  send_async({".buttons.quit", "invoke"});
+  int status = wait_exit(5s);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
