@@ -60,8 +60,12 @@ TEST(PackReader, ReadsTheFolderAndTheFoldersBesideIt) {
     if (f.name == "Linked") {
       EXPECT_EQ(f.files, std::vector<std::string>{"Wood050_Color.jpg"});
     }
-    if (f.name == "Sub") EXPECT_TRUE(f.files.empty());  // not entered further
-    if (f.name == "Locked" && ::geteuid() != 0) EXPECT_TRUE(f.files.empty());
+    if (f.name == "Sub") {
+      EXPECT_TRUE(f.files.empty());  // not entered further
+    }
+    if (f.name == "Locked" && ::geteuid() != 0) {
+      EXPECT_TRUE(f.files.empty());
+    }
   }
 
   const Pack own = read_pack(pack / "Wood049/", Scope::this_folder, cancelled, nullptr);
