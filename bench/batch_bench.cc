@@ -56,6 +56,7 @@ std::string text_of(TkWindow& window, std::string_view key) {
 }
 
 bool batch_read(TkWindow& window) {
+  if (window.call({"winfo", "exists", ".batch"}).str() != "1") return false;
   const std::string caption = text_of(window, key_batch_caption);
   return caption.find(" read") != std::string::npos && caption.find("Reading") == std::string::npos;
 }
