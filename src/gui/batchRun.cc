@@ -19,7 +19,7 @@ namespace {
 constexpr long tick_ms = 100;
 // A local pack is read within this; it is then shown at once, without a
 // caption that flickers.
-constexpr std::chrono::milliseconds read_budget{40};
+constexpr std::chrono::milliseconds read_budget{10};
 // Names of written presets a failure lists before "and N more".
 constexpr std::size_t listed_names = 12;
 

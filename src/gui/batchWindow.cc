@@ -101,7 +101,7 @@ void build_list(TkWindow& window, const std::string& top) {
   window.call({"ttk::style", "configure", "Batch.Treeview.Heading", "-font", default_font});
   window.call({"ttk::treeview", list, "-style", "Batch.Treeview", "-columns",
                Obj::list({"name", "folder", "maps", "note"}), "-show", "tree headings",
-               "-selectmode", "browse", "-height", "12", "-yscrollcommand",
+               "-selectmode", "browse", "-height", "14", "-yscrollcommand",
                Obj::list({scroll, "set"})});
   window.call({"scrollbar", scroll, "-orient", "vertical", "-takefocus", "0", "-command",
                Obj::list({list, "yview"})});
@@ -302,7 +302,7 @@ void show_batch_rows(TkWindow& window, BatchState& batch) {
   if (!batch.rows.empty()) {
     window.call({list, "focus", row_item(0)});
     window.call({list, "selection", "set", row_item(0)});
-    window.call({list, "see", row_item(0)});
+    window.call({list, "yview", "moveto", "0"});
   } else {
     window.set_var(batch_name_var, Obj(""));
   }

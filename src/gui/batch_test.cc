@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "gui/guiTestFixture.h"
+#include "gui/outputFolder.h"
 #include "shader/displayText.h"
 #include "shader/shaderWriter.h"
 
@@ -418,6 +419,34 @@ TEST_F(Batch, AMissingOutputFolderIsSaidBeforeAnythingIsWritten) {
   ASSERT_TRUE(pump_until([&] { return home_.presets().size() == 2; }));
   pump_until([&] { return get(key_batch_summary, "-text").find("Wrote") != std::string::npos; });
   EXPECT_NE(get(key_batch_summary, "-text").find("Wrote 2 presets"), std::string::npos);
+}
+
+TEST_F(Batch, PresetsGoIntoAChosenOutputFolderAndClosingStopsTheWriting) {
+  const std::string pack = images_ / "Ch";
+  for (int i = 0; i < 30; ++i) {
+    const std::string m = "M" + std::to_string(i);
+    make_files(pack + "/" + m, {m + "_c.jpg"});
+  }
+  testing::TempDir chosen;
+  use_output_folder(w(), state_, chosen.path());  // as "Change…" does once a folder is chosen
+  list_folder(pack + "/M0");
+  arrange({"M0_c.jpg"});
+  open_batch();
+  set_sync_fault_for_testing(slow_sync);
+  invoke(key_batch_go);
+  ASSERT_TRUE(pump_until([&] { return testing::list_dir(chosen.path()).size() >= 2; }));
+  invoke(key_batch_close);
+  EXPECT_EQ(w().call({"winfo", "exists", ".batch"}).str(), "0");
+  // The preset being written when the window closed is finished whole.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const Names files = testing::list_dir(chosen.path());
+  EXPECT_LT(files.size(), 30u);
+  for (const std::string& f : files) {
+    ASSERT_EQ(f[0], 'M') << "not a preset: " << f;
+    const std::string m = f.substr(0, f.find('-'));
+    EXPECT_EQ(read_file(chosen / f), expected_preset(pack + "/" + m, {m + "_c.jpg"}));
+  }
+  EXPECT_TRUE(home_.presets().empty());
 }
 
 TEST_F(Batch, ReadingStopsAfterTheLimitAndClosingStopsIt) {
