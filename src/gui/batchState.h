@@ -18,6 +18,10 @@
 
 namespace velmora::gui {
 
+// Run by a click in the list with the tree, x and y: a click on a
+// material's box toggles it.
+inline constexpr const char* batch_click_cmd = "::velmora::batch_click";
+
 struct BatchRow {
   batch::Material material;
   std::string name;          // the preset name, as bytes
@@ -82,6 +86,8 @@ inline std::shared_ptr<BatchState> batch_of(const LoopState& state) {
 // writing the checked rows.
 void start_batch_read(TkWindow& window, BatchState& batch);
 void start_batch_write(TkWindow& window, LoopState& state, BatchState& batch);
+// batchLayout.cc: makes the window, empty, with its key bindings.
+void build_batch_window(TkWindow& window, BatchState& batch);
 // batchWindow.cc: shows the rows anew after a reading.
 void show_batch_rows(TkWindow& window, BatchState& batch);
 // Says what the window is doing under the list.
