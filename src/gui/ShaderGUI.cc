@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "gui/availableList.h"
+#include "gui/batchWindow.h"
 #include "gui/dropTarget.h"
 #include "gui/events.h"
 #include "gui/folderChooser.h"
@@ -236,11 +237,13 @@ void dispatch(TkWindow& window, LoopState& state, const WindowEvent& event) {
     case EventId::output_change:
     case EventId::choose_output:
       state.generate_after_choice = event.id == EventId::choose_output;
+      state.batch_after_choice = false;
       on_browse(window, state, ChooserFor::output);
       break;
     case EventId::output_chosen:
       change_output_folder(window, state, state.chosen_output);
       if (std::exchange(state.generate_after_choice, false)) generate(window, state, event, false);
+      if (std::exchange(state.batch_after_choice, false)) on_batch_go(window, state);
       break;
     case EventId::output_default:
       change_output_folder(window, state, "");
@@ -253,6 +256,57 @@ void dispatch(TkWindow& window, LoopState& state, const WindowEvent& event) {
       break;
     case EventId::about:
       open_popup(window, about_popup);
+      break;
+    case EventId::batch:
+      on_batch(window, state);
+      break;
+    case EventId::batch_scope:
+      on_batch_scope(window, state);
+      break;
+    case EventId::batch_read:
+      on_batch_read(window, state, event.generation);
+      break;
+    case EventId::batch_tick:
+      on_batch_tick(window, state, event.generation);
+      break;
+    case EventId::batch_toggle:
+      on_batch_toggle(window, state, event.entry);
+      break;
+    case EventId::batch_pick:
+      on_batch_pick(window, state);
+      break;
+    case EventId::batch_rename:
+      on_batch_rename(window, state);
+      break;
+    case EventId::batch_edit_done:
+      on_batch_edit_done(window, state);
+      break;
+    case EventId::batch_all:
+      on_batch_check_all(window, state, true);
+      break;
+    case EventId::batch_none:
+      on_batch_check_all(window, state, false);
+      break;
+    case EventId::batch_go:
+      on_batch_go(window, state);
+      break;
+    case EventId::batch_written:
+      on_batch_written(window, state, event.generation);
+      break;
+    case EventId::batch_cancel:
+      on_batch_cancel(window, state);
+      break;
+    case EventId::batch_close:
+      on_batch_close(window, state);
+      break;
+    case EventId::batch_show:
+      on_batch_show(window, state);
+      break;
+    case EventId::batch_create_output:
+      on_batch_create_output(window, state);
+      break;
+    case EventId::batch_choose_output:
+      on_batch_choose_output(window, state);
       break;
   }
 }
@@ -297,6 +351,7 @@ void build_window(TkWindow& window) {
   build_notes(window);
   define_list_commands(window);
   define_keyboard_commands(window);
+  prepare_batch(window);
   bind_available_list(window);
   bind_selected_list(window);
   window.set_var(sort_var, Obj::integer(0));
@@ -318,6 +373,7 @@ bool handle_event(TkWindow& window, LoopState& state, const Event& raised) {
   try {
     if (is_user_action(event->id)) clear_passing_notes(window, state);
     dispatch(window, state, *event);
+    update_batch_button(window, state);
   } catch (const std::exception& e) {
     try {
       show_error(window, std::string("Something went wrong: ") + e.what());

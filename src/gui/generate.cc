@@ -45,16 +45,18 @@ void build_shader_rows(TkWindow& window, int row) {
 void build_button_row(TkWindow& window, int row) {
   window.call({"frame", ".buttons"});
   make_button(window, key_go, ".buttons.go", label_generate);
+  make_button(window, key_batch, ".buttons.batch", label_batch);
+  window.call({".buttons.batch", "configure", "-state", "disabled"});  // until an image is chosen
   make_button(window, key_reset, ".buttons.reset", "Reset");
   make_button(window, key_show, ".buttons.show", label_show);
   window.call({"frame", ".buttons.spacer"});
   make_button(window, key_help, ".buttons.help", "Help");
   make_button(window, key_about, ".buttons.about", "About");
   make_button(window, key_quit, ".buttons.quit", "Quit");
-  window.call({"grid", ".buttons.go", ".buttons.reset", ".buttons.show", ".buttons.spacer",
+  window.call({"grid", ".buttons.go", ".buttons.batch", ".buttons.reset", ".buttons.show", ".buttons.spacer",
                ".buttons.help", ".buttons.about", ".buttons.quit", "-padx", "3", "-sticky", "ew"});
   window.call({"grid", "remove", ".buttons.show"});  // until Done
-  window.call({"grid", "columnconfigure", ".buttons", "3", "-weight", "1"});
+  window.call({"grid", "columnconfigure", ".buttons", "4", "-weight", "1"});
   grid_cell(window, ".buttons", row, 0, "ew", {"-pady", "8"});
 }
 
@@ -90,13 +92,16 @@ bool on_reset(TkWindow& window, LoopState& state) {
 }
 
 void on_show(TkWindow& window, LoopState& state) {
-  if (state.written.empty()) return;
+  if (!state.written.empty()) show_file_later(window, state, state.written);
+}
+
+void show_file_later(TkWindow& window, LoopState& state, const std::string& file) {
   if (auto busy = std::static_pointer_cast<ShowRequest>(state.show);
       busy && !busy->job->finished()) {
     return;  // the file manager is on its way
   }
   auto request = std::make_shared<ShowRequest>();
-  request->file = state.written;
+  request->file = file;
   // A file manager's D-Bus service may take its time to answer.
   request->job = window.run_in_background(
       [file = request->file, error = request->error](const std::atomic<bool>&) {

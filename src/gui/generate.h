@@ -41,6 +41,8 @@ bool on_reset(TkWindow& window, LoopState& state);
 // with it selected where the platform can. Started on a worker, never
 // waited for; on_shown (key_shown) reports a failure.
 void on_show(TkWindow& window, LoopState& state);
+// The same for any `file`, such as a batch's last preset.
+void show_file_later(TkWindow& window, LoopState& state, const std::string& file);
 void on_shown(TkWindow& window, LoopState& state);
 
 }  // namespace velmora::gui

@@ -78,6 +78,12 @@ struct LoopState {
   // The output folder the chooser gave, for key_output_chosen.
   std::string chosen_output;
 
+  // The batch window, its materials and its workers (batchWindow.h), and
+  // whether a folder chosen from the batch's missing-folder message starts
+  // the batch again.
+  std::shared_ptr<void> batch;
+  bool batch_after_choice = false;
+
   // Keys raised that no handler knows, each said once on standard error.
   std::set<std::string> unknown_events;
 
