@@ -1,5 +1,7 @@
 #include "gui/generate.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <ctime>
 #include <memory>
 
@@ -7,6 +9,7 @@
 #include "gui/popups.h"
 #include "gui/widgets.h"
 #include "portal/fileManager.h"
+#include "platform/desktop.h"
 #include "platform/system.h"
 #include "shader/displayText.h"
 #include "shader/folderPath.h"
@@ -46,6 +49,10 @@ void build_shader_rows(TkWindow& window, int row) {
 void build_button_row(TkWindow& window, int row) {
   window.call({"frame", ".buttons"});
   make_button(window, key_go, ".buttons.go", label_generate);
+  // As wide as its longer label, in characters, at any scaling: Done moves
+  // nothing beside it.
+  window.call({".buttons.go", "configure", "-width",
+               Obj::integer(static_cast<long>(std::max(label_generate.size(), label_done.size())))});
   make_button(window, key_reset, ".buttons.reset", "Reset");
   make_button(window, key_show, ".buttons.show", label_show);
   window.call({"frame", ".buttons.spacer"});
@@ -113,7 +120,10 @@ void on_shown(TkWindow& window, LoopState& state) {
   auto request = std::static_pointer_cast<ShowRequest>(state.show);
   if (!request || !request->job->wait_for(std::chrono::milliseconds(0))) return;
   state.show.reset();
-  if (*request->error != 0) {
+  if (*request->error == ENOENT) {
+    show_error(window, "No file manager found: " + platform::file_manager_command(request->file)[0] +
+                           " is not installed");
+  } else if (*request->error != 0) {
     show_error(window, "The file manager could not be opened to show " +
                            quoted_display_text(request->file) + ": " +
                            platform::error_text(*request->error) + ".");
