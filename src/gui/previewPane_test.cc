@@ -52,7 +52,12 @@ class PreviewPane : public Gui {
                           bottom + " '" + (images_ / name) + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
   }
-  std::string caption() { return get(key_preview_caption, "-text"); }
+  // As read: the caption's no-break spaces (unbreakable_numbers) as spaces.
+  std::string caption() {
+    std::string text = get(key_preview_caption, "-text");
+    for (std::size_t at; (at = text.find("\u00a0")) != std::string::npos;) text.replace(at, 2, " ");
+    return text;
+  }
   std::string photo_size() {
     return w().call({"image", "width", "::velmora::preview"}).str() + "x" +
            w().call({"image", "height", "::velmora::preview"}).str();
@@ -200,7 +205,7 @@ TEST_F(PreviewPane, AnEntrySeenBeforeShowsAtOnceFromTheCache) {
   w().raise(key_preview, 0, shown_index("a.png"));
   pump();
   EXPECT_EQ(caption(), first);
-  EXPECT_EQ(photo_size(), "256x171");
+  EXPECT_EQ(photo_size(), "192x128");  // 300 x 200 in the area of 96 points at scaling 2
   EXPECT_EQ(rows_decoded, decoded);
   // A file changed since is decoded again.
   image("a.png", "90x30", "red", "blue");
