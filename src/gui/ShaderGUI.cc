@@ -53,7 +53,9 @@ void bind_shortcuts(TkWindow& window) {
     window.call({"bind", "all", "<Command-q>", window.event_command(key_quit)});
   }
   window.call({"bind", "all", "<Control-q>", window.event_command(key_quit)});
-  for (std::string_view field : {key_folder, key_shader}) bind_field_keys(window, window.path(field));
+  for (std::string_view field : {key_folder, key_shader}) {
+    bind_field_keys(window, window.path(field));
+  }
 }
 
 // The application menu's About, Help and Quit items on a Mac.

@@ -8,9 +8,9 @@
 #include "gui/listBoxes.h"
 #include "gui/popups.h"
 #include "gui/widgets.h"
-#include "portal/fileManager.h"
 #include "platform/desktop.h"
 #include "platform/system.h"
+#include "portal/fileManager.h"
 #include "shader/displayText.h"
 #include "shader/folderPath.h"
 #include "shader/shaderTemplates.h"
@@ -51,8 +51,9 @@ void build_button_row(TkWindow& window, int row) {
   make_button(window, key_go, ".buttons.go", label_generate);
   // As wide as its longer label, in characters, at any scaling: Done moves
   // nothing beside it.
-  window.call({".buttons.go", "configure", "-width",
-               Obj::integer(static_cast<long>(std::max(label_generate.size(), label_done.size())))});
+  window.call(
+      {".buttons.go", "configure", "-width",
+       Obj::integer(static_cast<long>(std::max(label_generate.size(), label_done.size())))});
   make_button(window, key_reset, ".buttons.reset", "Reset");
   make_button(window, key_show, ".buttons.show", label_show);
   window.call({"frame", ".buttons.spacer"});
@@ -121,8 +122,8 @@ void on_shown(TkWindow& window, LoopState& state) {
   if (!request || !request->job->wait_for(std::chrono::milliseconds(0))) return;
   state.show.reset();
   if (*request->error == ENOENT) {
-    show_error(window, "No file manager found: " + platform::file_manager_command(request->file)[0] +
-                           " is not installed");
+    show_error(window, "No file manager found: " +
+                           platform::file_manager_command(request->file)[0] + " is not installed");
   } else if (*request->error != 0) {
     show_error(window, "The file manager could not be opened to show " +
                            quoted_display_text(request->file) + ": " +

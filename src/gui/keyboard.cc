@@ -70,7 +70,9 @@ void define_keyboard_commands(TkWindow& window) {
 
 void bind_field_keys(TkWindow& window, const std::string& path) {
   window.call({"bind", path, "<Control-a>", Obj::list({select_all_cmd, path})});
-  if (is_aqua(window)) window.call({"bind", path, "<Command-a>", Obj::list({select_all_cmd, path})});
+  if (is_aqua(window)) {
+    window.call({"bind", path, "<Command-a>", Obj::list({select_all_cmd, path})});
+  }
 }
 
 void bind_list_keys(TkWindow& window, const std::string& path, int list) {

@@ -65,13 +65,12 @@ void use_output_folder(TkWindow& window, LoopState& state, const std::string& fo
 }
 
 std::string missing_folder_text(const LoopState& state, bool can_create) {
-  const std::string missing = "The output folder " +
-                              quoted_display_text(without_final_slash(output_folder_in_use(state))) +
-                              " does not exist. ";
+  const std::string missing =
+      "The output folder " + quoted_display_text(without_final_slash(output_folder_in_use(state))) +
+      " does not exist. ";
   if (can_create) {
-    return missing + std::string(label_create_it) +
-           " makes it and saves the shader in it; " + std::string(label_choose) +
-           " saves the shader in another folder.";
+    return missing + std::string(label_create_it) + " makes it and saves the shader in it; " +
+           std::string(label_choose) + " saves the shader in another folder.";
   }
   return missing + std::string(label_choose) + " saves the shader in another folder.";
 }

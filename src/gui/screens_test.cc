@@ -154,10 +154,9 @@ TEST_F(Screen, ThePreviewFitsItsAreaWhateverTheScaling) {
 }
 
 TEST_F(Screen, TheSlotColumnNamesEachRowOfTheSelectedListAtEveryScaling) {
-  const char* const labels[] = {"1 \u00b7 Shc0", "2 \u00b7 Alph", "3 \u00b7 Shc1",
-                                "4 \u00b7 Shc2", "5 \u00b7 Shc3", "6 \u00b7 Shc4",
-                                "7 \u00b7 Shc5", "8 \u00b7 Shc6", "9 \u00b7 Shc7",
-                                "10 \u00b7 Shc8", "11 \u00b7 Shc9"};
+  const char* const labels[] = {"1 \u00b7 Shc0", "2 \u00b7 Alph",  "3 \u00b7 Shc1", "4 \u00b7 Shc2",
+                                "5 \u00b7 Shc3", "6 \u00b7 Shc4",  "7 \u00b7 Shc5", "8 \u00b7 Shc6",
+                                "9 \u00b7 Shc7", "10 \u00b7 Shc8", "11 \u00b7 Shc9"};
   std::vector<std::string> names;
   for (int i = 0; i < 11; ++i) names.push_back("image " + std::to_string(i) + ".png");
   set_folder(folder_with(names));
@@ -235,11 +234,11 @@ TEST_F(Screen, GenerateAndResetMoveNothing) {
 TEST_F(Screen, ACaptionOfAnyLengthMovesNothing) {
   if (std::system("convert -version >/dev/null 2>&1") != 0) GTEST_SKIP() << "needs convert";
   set_folder(folder_with({}));
-  ASSERT_EQ(std::system(("convert -size 600x400 xc:green '" + (images_ / "wide.png") + "'").c_str()),
-            0);
+  ASSERT_EQ(
+      std::system(("convert -size 600x400 xc:green '" + (images_ / "wide.png") + "'").c_str()), 0);
   // No frame header: libjpeg's longest kind of message.
-  write_file(images_ / "broken.jpg", std::string("\xff\xd8\xff\xe0\0\x10JFIF\0", 11) +
-                                         std::string(64, '\0'));
+  write_file(images_ / "broken.jpg",
+             std::string("\xff\xd8\xff\xe0\0\x10JFIF\0", 11) + std::string(64, '\0'));
   write_file(images_ / "plain.tga", "not a picture at all");
   set_folder(images_.path());
   const auto before = places();

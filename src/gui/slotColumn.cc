@@ -51,8 +51,9 @@ void draw(TkWindow& window, const std::string& canvas) {
   }
   for (std::size_t slot = 0; slot < max_images; ++slot) {
     const long middle = rows.top + static_cast<long>(slot) * rows.height + rows.height / 2;
-    window.call({canvas, "create", "text", Obj::integer(width / 2), Obj::integer(middle),
-                 "-text", slot_label(slot), "-font", slot_font, "-anchor", "center", "-fill", dark_blue_3.text, "-tags", "slot"});
+    window.call({canvas, "create", "text", Obj::integer(width / 2), Obj::integer(middle), "-text",
+                 slot_label(slot), "-font", slot_font, "-anchor", "center", "-fill",
+                 dark_blue_3.text, "-tags", "slot"});
   }
 }
 

@@ -11,7 +11,6 @@
 
 namespace velmora::gui {
 
-
 // "1 · Shc0" for slot 0: the number and the tag on one line.
 std::string slot_label(std::size_t slot);
 

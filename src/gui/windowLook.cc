@@ -44,7 +44,8 @@ void reserve_done_room(TkWindow& window) {
   // Unwrapped, the line is as wide as its text, and so its row.
   long wrap = window.call({line, "cget", "-wraplength"}).as_integer().value_or(0);
   if (wrap <= 0) wrap = window.call({"winfo", "reqwidth", line}).as_integer().value_or(1);
-  std::vector<Obj> same = {done_measure, "configure", "-text", window.call({line, "cget", "-text"}),
+  std::vector<Obj> same = {done_measure,  "configure",
+                           "-text",       window.call({line, "cget", "-text"}),
                            "-wraplength", Obj::integer(wrap)};
   for (const char* option : {"-padx", "-pady", "-borderwidth", "-highlightthickness"}) {
     same.push_back(option);
@@ -57,15 +58,15 @@ void reserve_done_room(TkWindow& window) {
 
 void keep_window_size(TkWindow& window) {
   auto number = [&window](const char* what) { return main_window_number(window, what); };
-  const long width = fit_to_screen(number("reqwidth"), number("reqheight"),
-                                   number("screenwidth"), number("screenheight"))
+  const long width = fit_to_screen(number("reqwidth"), number("reqheight"), number("screenwidth"),
+                                   number("screenheight"))
                          .first;
   // Wrapped at that width, the line and the room kept for its Done look may
   // take another line.
   wrap_output_line(window, width);
   window.call({"update", "idletasks"});
-  const long height = fit_to_screen(number("reqwidth"), number("reqheight"),
-                                    number("screenwidth"), number("screenheight"))
+  const long height = fit_to_screen(number("reqwidth"), number("reqheight"), number("screenwidth"),
+                                    number("screenheight"))
                           .second;
   // Smaller than its natural size, the window would cut its elements; a
   // screen too small even for the lowest scaling still gets all of it.

@@ -110,8 +110,8 @@ TEST(HostileFiles, EndInAMessageWithinBoundedMemoryAndTime) {
   const struct {
     const char* name;
     std::string head;
-  } sparse[] = {{"sparse.jpg", jpeg_head}, {"sparse.png", png_head}, {"sparse.tga", tga_head},
-                {"sparse.psd", psd_head},  {"sparse.gif", gif_head}, {"sparse.tif", tiff_head},
+  } sparse[] = {{"sparse.jpg", jpeg_head},   {"sparse.png", png_head}, {"sparse.tga", tga_head},
+                {"sparse.psd", psd_head},    {"sparse.gif", gif_head}, {"sparse.tif", tiff_head},
                 {"jfif-only.jpg", jfif_head}};
   for (const auto& s : sparse) sparse_file(dir / s.name, s.head, huge);
   // Under the file-size cap, so that only the header's bound answers.
