@@ -21,6 +21,7 @@
 #include "gui/slotColumn.h"
 #include "gui/widgets.h"
 #include "gui/windowLook.h"
+#include "platform/desktop.h"
 
 namespace velmora::gui {
 namespace {
@@ -34,7 +35,7 @@ void build_lists_pane(TkWindow& window, int row) {
   build_available_list(window, ".lists", 3);
   make_button(window, key_move, ".lists.move", ">>");
   build_selected_list(window, ".lists");
-  window.call({"grid", ".lists.move", "-row", "1", "-column", "2", "-padx", "8"});
+  window.call({"grid", ".lists.move", "-row", "1", "-column", "2", "-padx", "6"});
   build_slot_column(window, ".lists.slots");
   window.call({"grid", ".lists.slots", "-row", "1", "-column", "4", "-sticky", "ns", "-padx", "2"});
   for (const char* column : {"0", "3"}) {
@@ -53,6 +54,9 @@ void bind_shortcuts(TkWindow& window) {
     window.call({"bind", "all", "<Command-q>", window.event_command(key_quit)});
   }
   window.call({"bind", "all", "<Control-q>", window.event_command(key_quit)});
+  for (std::string_view field : {key_folder, key_shader}) {
+    bind_field_keys(window, window.path(field));
+  }
 }
 
 // The application menu's About, Help and Quit items on a Mac.
@@ -98,6 +102,7 @@ void generate(TkWindow& window, LoopState& state, const WindowEvent& event,
       break;
     case Generated::Outcome::no_name:
       show_passing_note(window, state, key_name_hint, name_hint);
+      window.call({"focus", window.path(key_shader)});
       break;
     case Generated::Outcome::failed:
       show_error(window, generated.error);
@@ -106,15 +111,20 @@ void generate(TkWindow& window, LoopState& state, const WindowEvent& event,
       // Carrara's own folder may be made here; a chosen one that is gone (a
       // drive taken out, say) is better chosen anew than made on another disk.
       std::vector<TkWindow::PopupButton> ways;
-      if (offer_ways && state.remembered.output_folder.empty()) {
+      const bool can_create = offer_ways && state.remembered.output_folder.empty();
+      if (can_create) {
         ways.push_back({std::string(label_create_it), std::string(key_create_output)});
       }
       if (offer_ways) ways.push_back({std::string(label_choose), std::string(key_choose_output)});
-      show_error(window, generated.error, ways);
+      show_error(window, offer_ways ? missing_folder_text(state, can_create) : generated.error,
+                 ways);
       break;
     }
     case Generated::Outcome::written:
       set_saved_note(window, saved_note(generated.file_name));
+      if (generated.file_name.starts_with('.') && platform::hides_dot_files()) {
+        show_passing_note(window, state, key_name_hint, hidden_note);
+      }
       remember_listed_folder(window, state);
       // Written, but perhaps not yet durable: done all the same, or the next
       // Generate would write a second preset.
@@ -356,7 +366,8 @@ void build_window(TkWindow& window) {
   bind_selected_list(window);
   window.set_var(sort_var, Obj::integer(0));
 
-  fit_scaling(window);  // before it is shown: each try lays the window out anew
+  // Before it is shown: each try lays the window out anew.
+  fit_scaling(window, [&window] { reserve_done_room(window); });
   window.call({"wm", "deiconify", "."});
   window.call({"update", "idletasks"});
   enable_drops(window);  // tkdnd marks the toplevel's X window, which exists once mapped

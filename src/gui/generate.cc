@@ -1,13 +1,16 @@
 #include "gui/generate.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <ctime>
 #include <memory>
 
 #include "gui/listBoxes.h"
 #include "gui/popups.h"
 #include "gui/widgets.h"
-#include "portal/fileManager.h"
+#include "platform/desktop.h"
 #include "platform/system.h"
+#include "portal/fileManager.h"
 #include "shader/displayText.h"
 #include "shader/shaderTemplates.h"
 #include "shader/shaderWriter.h"
@@ -45,6 +48,11 @@ void build_shader_rows(TkWindow& window, int row) {
 void build_button_row(TkWindow& window, int row) {
   window.call({"frame", ".buttons"});
   make_button(window, key_go, ".buttons.go", label_generate);
+  // As wide as its longer label, in characters, at any scaling: Done moves
+  // nothing beside it.
+  window.call(
+      {".buttons.go", "configure", "-width",
+       Obj::integer(static_cast<long>(std::max(label_generate.size(), label_done.size())))});
   make_button(window, key_batch, ".buttons.batch", label_batch);
   window.call({".buttons.batch", "configure", "-state", "disabled"});  // until an image is chosen
   make_button(window, key_reset, ".buttons.reset", "Reset");
@@ -53,8 +61,9 @@ void build_button_row(TkWindow& window, int row) {
   make_button(window, key_help, ".buttons.help", "Help");
   make_button(window, key_about, ".buttons.about", "About");
   make_button(window, key_quit, ".buttons.quit", "Quit");
-  window.call({"grid", ".buttons.go", ".buttons.batch", ".buttons.reset", ".buttons.show", ".buttons.spacer",
-               ".buttons.help", ".buttons.about", ".buttons.quit", "-padx", "3", "-sticky", "ew"});
+  window.call({"grid", ".buttons.go", ".buttons.batch", ".buttons.reset", ".buttons.show",
+               ".buttons.spacer", ".buttons.help", ".buttons.about", ".buttons.quit", "-padx", "3",
+               "-sticky", "ew"});
   window.call({"grid", "remove", ".buttons.show"});  // until Done
   window.call({"grid", "columnconfigure", ".buttons", "4", "-weight", "1"});
   grid_cell(window, ".buttons", row, 0, "ew", {"-pady", "8"});
@@ -115,7 +124,10 @@ void on_shown(TkWindow& window, LoopState& state) {
   auto request = std::static_pointer_cast<ShowRequest>(state.show);
   if (!request || !request->job->wait_for(std::chrono::milliseconds(0))) return;
   state.show.reset();
-  if (*request->error != 0) {
+  if (*request->error == ENOENT) {
+    show_error(window, "No file manager found: " +
+                           platform::file_manager_command(request->file)[0] + " is not installed");
+  } else if (*request->error != 0) {
     show_error(window, "The file manager could not be opened to show " +
                            quoted_display_text(request->file) + ": " +
                            platform::error_text(*request->error) + ".");

@@ -125,6 +125,9 @@ inline constexpr std::string_view key_cap_note = "-CAP-NOTE-";
 // Beside "Shader name": why Generate did nothing.
 inline constexpr std::string_view key_name_hint = "-NAME-HINT-";
 inline constexpr std::string_view name_hint = "Type a shader name first";
+// There too, after a preset whose name starts with ".".
+inline constexpr std::string_view hidden_note =
+    "Saved, but file managers hide it: its name starts with \".\"";
 
 // The preview.
 // A list entry to preview: index says which list (0 available, 1 selected),
@@ -144,7 +147,8 @@ inline constexpr std::string_view key_outbox_drag = "-OUTBOX-DRAG-";
 
 // The slot column.
 inline constexpr std::string_view key_slots = "-SLOTS-";
-inline constexpr std::string_view slot_font = "Verdana 7";
+// Two points under the lists' own, white on the window's blue (4.6:1).
+inline constexpr std::string_view slot_font = "Verdana 12";
 
 // What Velmora remembers: the Recent menu beside Browse (a pick carries the
 // folder's index), the output folder's buttons, the pop-up of a missing
