@@ -50,6 +50,11 @@ enum class EventId {
   choose_output,
   help,
   about,
+  // Undo and Redo, and the end of a visit to a text field.
+  undo,
+  redo,
+  field_left,
+  any_case,
 };
 
 // An event as its handler takes it. Only the fields its id names are set;
@@ -61,7 +66,8 @@ struct WindowEvent {
   // inbox_double, outbox_double, preview: the entry; recent_pick: the
   // folder's place in Recent.
   int entry = -1;
-  // typed, preview: 0 for the available list, 1 for the selected list.
+  // typed, preview: 0 for the available list, 1 for the selected list;
+  // field_left: 0 for the folder field, 1 for the name field.
   int list = -1;
   // listed, listing_tick, fill: the folder event or filling it belongs to.
   int generation = -1;

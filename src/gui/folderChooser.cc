@@ -56,6 +56,7 @@ std::string start_folder(TkWindow& window, const LoopState& state, ChooserFor pu
 
 void take(TkWindow& window, LoopState& state, ChooserFor purpose, const std::string& folder) {
   if (purpose == ChooserFor::images) {
+    state.folder_cause = LoopState::FolderCause::action;
     window.set_var(folder_var, Obj(folder));
   } else {
     state.chosen_output = folder;
