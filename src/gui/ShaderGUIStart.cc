@@ -20,6 +20,7 @@ namespace {
 void apply_remembered(TkWindow& window, LoopState& state) {
   const settings::Settings& remembered = state.remembered;
   state.sort_by_name = remembered.sort_by_name;
+  state.built.sort_by_name = remembered.sort_by_name;  // where Undo starts
   window.set_var(sort_var, Obj::integer(remembered.sort_by_name ? 1 : 0));
   state.any_case = remembered.any_case;
   window.set_var(any_case_var, Obj::integer(remembered.any_case ? 1 : 0));

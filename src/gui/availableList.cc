@@ -17,13 +17,8 @@ void build_available_list(TkWindow& window, const std::string& parent, int capti
   window.add_element(key_sort, head + ".sort");
   w({"checkbutton", head + ".sort", "-text", "Sort by name", "-variable", sort_var, "-command",
      window.event_command(key_sort), "-selectcolor", dark_blue_3.button_background});
-  window.add_element(key_any_case, head + ".anycase");
-  w({"checkbutton", head + ".anycase", "-text", "Any case", "-variable", any_case_var,
-     "-command", window.event_command(key_any_case), "-selectcolor",
-     dark_blue_3.button_background});
   w({"pack", head + ".caption", "-side", "left"});
   w({"pack", head + ".sort", "-side", "left", "-padx", "12"});
-  w({"pack", head + ".anycase", "-side", "left"});
   window.add_element(key_inbox, list);
   w({"listbox", list, "-width", "35", "-height", "11", "-selectmode", "multiple",
      "-exportselection", "0", "-activestyle", "dotbox", "-yscrollcommand",

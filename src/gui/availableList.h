@@ -1,5 +1,4 @@
-// The available list: its caption with "Sort by name" and "Any case", the
-// list box and its
+// The available list: its caption with "Sort by name", the list box and its
 // scroll bar, and every binding of the list box.
 #ifndef VELMORA_GUI_AVAILABLELIST_H_
 #define VELMORA_GUI_AVAILABLELIST_H_

@@ -110,8 +110,14 @@ void build_folder_rows(TkWindow& window, int row) {
                "-takefocus", "1", "-highlightthickness", "1"});
   window.call({"menu", ".folderrow.recent.menu", "-tearoff", "0"});
   show_recent_folders(window, {});
-  window.call({"grid", ".folderrow.folder", ".folderrow.browse", ".folderrow.recent", "-sticky",
-               "ew", "-padx", "3"});
+  // Which of the folder's files are listed. Beside the caption it would
+  // widen the lists whenever the caption grows ("no such folder").
+  window.add_element(key_any_case, ".folderrow.anycase");
+  window.call({"checkbutton", ".folderrow.anycase", "-text", "Any case", "-variable",
+               any_case_var, "-command", window.event_command(key_any_case), "-selectcolor",
+               dark_blue_3.button_background});
+  window.call({"grid", ".folderrow.folder", ".folderrow.browse", ".folderrow.recent",
+               ".folderrow.anycase", "-sticky", "ew", "-padx", "3"});
   window.call({"grid", "columnconfigure", ".folderrow", "0", "-weight", "1"});
   grid_cell(window, ".folderrow", row + 1, 0, "ew");
 }

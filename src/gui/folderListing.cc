@@ -72,7 +72,8 @@ void list_folder(FolderListing& listing, const std::atomic<bool>& cancelled) {
                                                  &cancelled, &listing.entries_read);
     if (!listing.any_case) {
       const std::size_t all = listing.files.size();
-      std::erase_if(listing.files, [](const std::string& name) { return !is_image_file_name(name); });
+      std::erase_if(listing.files,
+                    [](const std::string& name) { return !is_image_file_name(name); });
       listing.case_only = all - listing.files.size();
     }
     if (listing.files.empty() && !cancelled) listing.problem = folder_problem(listing.folder);
@@ -94,9 +95,9 @@ std::string inbox_caption_for(std::string_view problem) {
 
 std::string inbox_caption_for(std::string_view problem, std::size_t case_only) {
   if (!problem.empty() || case_only == 0) return inbox_caption_for(problem);
-  return inbox_caption_for(std::to_string(case_only) +
-                           (case_only == 1 ? " more with an upper-case extension"
-                                           : " more with upper-case extensions"));
+  return inbox_caption_for(std::to_string(case_only) + (case_only == 1
+                                                            ? " more with an upper-case extension"
+                                                            : " more with upper-case extensions"));
 }
 
 std::string folder_problem(const std::string& folder) {

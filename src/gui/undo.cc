@@ -89,8 +89,8 @@ void restore(TkWindow& window, LoopState& state, history::Snapshot snapshot) {
 
 void show_cleared_note(TkWindow& window, LoopState& state, std::size_t count) {
   window.call({window.path(key_cleared_note), "configure", "-text", cleared_note(count)});
-  window.call({"place", cleared_frame, "-in", ".lists.outlabel", "-relx", "1", "-x", "12",
-               "-rely", "0.5", "-anchor", "w"});
+  window.call({"place", cleared_frame, "-in", ".lists.outlabel", "-relx", "1", "-x", "12", "-rely",
+               "0.5", "-anchor", "w"});
   window.call({"raise", cleared_frame});
   state.cleared_note = true;
 }
@@ -114,10 +114,10 @@ void build_undo(TkWindow& window) {
                    window.final_event_command(shortcut.key)});
     }
   }
-  window.call({"bind", window.path(key_folder), "<FocusOut>",
-               window.event_command(key_field_left, 0)});
-  window.call({"bind", window.path(key_shader), "<FocusOut>",
-               window.event_command(key_field_left, 1)});
+  window.call(
+      {"bind", window.path(key_folder), "<FocusOut>", window.event_command(key_field_left, 0)});
+  window.call(
+      {"bind", window.path(key_shader), "<FocusOut>", window.event_command(key_field_left, 1)});
 
   const std::string note = cleared_frame;
   window.call({"frame", note});
@@ -160,8 +160,7 @@ void after_event(TkWindow& window, LoopState& state, const WindowEvent& event) {
   state.built = std::move(now);
 }
 
-void after_folder_event(TkWindow& window, LoopState& state, FolderEvent outcome,
-                        std::size_t had) {
+void after_folder_event(TkWindow& window, LoopState& state, FolderEvent outcome, std::size_t had) {
   if (state.folder_cause == Cause::undo) {
     if (state.restoring && outcome != FolderEvent::listing) put_back(window, state);
     return;
@@ -175,16 +174,14 @@ void after_listing_shown(TkWindow& window, LoopState& state) {
 }
 
 void on_undo(TkWindow& window, LoopState& state) {
-  const history::Snapshot current =
-      state.restoring ? *state.restoring : snapshot_of(window, state);
+  const history::Snapshot current = state.restoring ? *state.restoring : snapshot_of(window, state);
   if (std::optional<history::Snapshot> back = state.history.undo(current)) {
     restore(window, state, std::move(*back));
   }
 }
 
 void on_redo(TkWindow& window, LoopState& state) {
-  const history::Snapshot current =
-      state.restoring ? *state.restoring : snapshot_of(window, state);
+  const history::Snapshot current = state.restoring ? *state.restoring : snapshot_of(window, state);
   if (std::optional<history::Snapshot> forth = state.history.redo(current)) {
     restore(window, state, std::move(*forth));
   }

@@ -36,7 +36,8 @@ inline constexpr std::size_t default_depth = 100;
 class History {
  public:
   // Keeps the last `depth` steps (at least 1); older ones are forgotten.
-  explicit History(std::size_t depth = default_depth);
+  History() : History(default_depth) {}
+  explicit History(std::size_t depth);
 
   // The state went from `before` to `after` by `step`. Nothing happens when
   // they are equal. Otherwise Redo's steps are forgotten and, unless the

@@ -7,8 +7,7 @@
 namespace velmora::history {
 namespace {
 
-Snapshot with(std::string folder, std::vector<std::string> selected = {},
-              std::string shader = "") {
+Snapshot with(std::string folder, std::vector<std::string> selected = {}, std::string shader = "") {
   return Snapshot{std::move(folder), std::move(selected), std::move(shader), false, ""};
 }
 
@@ -81,7 +80,8 @@ TEST(History, TypingAfterAnUndoIsANewStep) {
 
 TEST(History, KeepsTheNewestStepsUpToItsDepth) {
   History h(50);
-  for (int i = 0; i < 60; ++i) h.record(with(std::to_string(i)), with(std::to_string(i + 1)), Step::action);
+  for (int i = 0; i < 60; ++i)
+    h.record(with(std::to_string(i)), with(std::to_string(i + 1)), Step::action);
   EXPECT_EQ(h.undo_steps(), 50u);
   Snapshot now = with("60");
   for (int i = 59; i >= 10; --i) {
@@ -96,7 +96,8 @@ TEST(History, KeepsTheNewestStepsUpToItsDepth) {
 
 TEST(History, TheDefaultDepthHoldsFiftySteps) {
   History h;
-  for (int i = 0; i < 50; ++i) h.record(with(std::to_string(i)), with(std::to_string(i + 1)), Step::action);
+  for (int i = 0; i < 50; ++i)
+    h.record(with(std::to_string(i)), with(std::to_string(i + 1)), Step::action);
   EXPECT_EQ(h.undo_steps(), 50u);
 }
 
