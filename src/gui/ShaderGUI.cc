@@ -19,6 +19,7 @@
 #include "gui/screenFit.h"
 #include "gui/selectedList.h"
 #include "gui/slotColumn.h"
+#include "gui/undo.h"
 #include "gui/widgets.h"
 #include "gui/windowLook.h"
 #include "platform/desktop.h"
@@ -150,9 +151,10 @@ void create_output(TkWindow& window, LoopState& state, const WindowEvent& event)
   }
 }
 
-void pick_recent(TkWindow& window, const LoopState& state, int entry) {
+void pick_recent(TkWindow& window, LoopState& state, int entry) {
   const auto& recent = state.remembered.recent_folders;
   if (entry >= 0 && static_cast<std::size_t>(entry) < recent.size()) {
+    state.folder_cause = LoopState::FolderCause::action;
     window.set_var(folder_var, Obj(recent[static_cast<std::size_t>(entry)]));
   }
 }
@@ -160,9 +162,12 @@ void pick_recent(TkWindow& window, const LoopState& state, int entry) {
 // A new folder event empties the preview; a folder shown takes the files
 // dropped from it.
 void folder_event(TkWindow& window, LoopState& state, const WindowEvent& event) {
+  state.folder_text = event.folder;
+  const std::size_t had = state.selected.size();
   const FolderEvent outcome = on_folder(window, state, event);
   if (outcome != FolderEvent::ignored) clear_preview(window, state);
   if (outcome == FolderEvent::shown) add_dropped_files(window, state);
+  after_folder_event(window, state, outcome, had);
 }
 
 // The one place that knows which handler takes which event.
@@ -191,7 +196,10 @@ void dispatch(TkWindow& window, LoopState& state, const WindowEvent& event) {
       on_drop(window, state);
       break;
     case EventId::listed:
-      if (on_listed(window, state, event.generation)) add_dropped_files(window, state);
+      if (on_listed(window, state, event.generation)) {
+        add_dropped_files(window, state);
+        after_listing_shown(window, state);
+      }
       break;
     case EventId::listing_tick:
       on_listing_tick(window, state, event.generation);
@@ -318,6 +326,18 @@ void dispatch(TkWindow& window, LoopState& state, const WindowEvent& event) {
     case EventId::batch_choose_output:
       on_batch_choose_output(window, state);
       break;
+    case EventId::undo:
+      on_undo(window, state);
+      break;
+    case EventId::redo:
+      on_redo(window, state);
+      break;
+    case EventId::field_left:
+      on_field_left(window, state, event.list);
+      break;
+    case EventId::any_case:
+      on_any_case(window, state, window.get_var(any_case_var) == "1");
+      break;
   }
 }
 
@@ -359,12 +379,14 @@ void build_window(TkWindow& window) {
 
   build_preview(window, ".lists.edit");
   build_notes(window);
+  build_undo(window);
   define_list_commands(window);
   define_keyboard_commands(window);
   prepare_batch(window);
   bind_available_list(window);
   bind_selected_list(window);
   window.set_var(sort_var, Obj::integer(0));
+  window.set_var(any_case_var, Obj::integer(0));
 
   // Before it is shown: each try lays the window out anew.
   fit_scaling(window, [&window] { reserve_done_room(window); });
@@ -382,8 +404,14 @@ bool handle_event(TkWindow& window, LoopState& state, const Event& raised) {
   }
   if (event->id == EventId::closed || event->id == EventId::quit) return false;
   try {
-    if (is_user_action(event->id)) clear_passing_notes(window, state);
+    if (is_user_action(event->id)) {
+      clear_passing_notes(window, state);
+      // Typing on in the folder field keeps what its last event cleared in view.
+      if (event->id != EventId::folder) hide_cleared_note(window, state);
+    }
+    before_event(window, state, *event);
     dispatch(window, state, *event);
+    after_event(window, state, *event);
     update_batch_button(window, state);
   } catch (const std::exception& e) {
     try {

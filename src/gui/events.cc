@@ -67,6 +67,11 @@ constexpr EventRow event_table[] = {
     {key_batch_show, EventId::batch_show, by_user, Carries::nothing},
     {key_batch_create_output, EventId::batch_create_output, by_user, Carries::nothing},
     {key_batch_choose_output, EventId::batch_choose_output, by_user, Carries::nothing},
+    {key_undo, EventId::undo, by_user, Carries::nothing},
+    {key_redo, EventId::redo, by_user, Carries::nothing},
+    // Leaving a field is no action: the notes of the last one stay.
+    {key_field_left, EventId::field_left, by_window, Carries::list},
+    {key_any_case, EventId::any_case, by_user, Carries::nothing},
 };
 
 const EventRow* row_of(std::string_view key) {

@@ -68,6 +68,11 @@ enum class EventId {
   batch_show,
   batch_create_output,
   batch_choose_output,
+  // Undo and Redo, and the end of a visit to a text field.
+  undo,
+  redo,
+  field_left,
+  any_case,
 };
 
 // An event as its handler takes it. Only the fields its id names are set;
@@ -79,7 +84,8 @@ struct WindowEvent {
   // inbox_double, outbox_double, preview: the entry; recent_pick: the
   // folder's place in Recent.
   int entry = -1;
-  // typed, preview: 0 for the available list, 1 for the selected list.
+  // typed, preview: 0 for the available list, 1 for the selected list;
+  // field_left: 0 for the folder field, 1 for the name field.
   int list = -1;
   // listed, listing_tick, fill, batch_read, batch_tick, batch_written: the
   // folder event, filling or batch run it belongs to; batch_toggle: the row.

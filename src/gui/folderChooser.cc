@@ -56,6 +56,7 @@ std::string start_folder(TkWindow& window, const LoopState& state, ChooserFor pu
 
 void take(TkWindow& window, LoopState& state, ChooserFor purpose, const std::string& folder) {
   if (purpose == ChooserFor::images) {
+    state.folder_cause = LoopState::FolderCause::action;
     window.set_var(folder_var, Obj(folder));
   } else {
     state.chosen_output = folder;
@@ -109,8 +110,14 @@ void build_folder_rows(TkWindow& window, int row) {
                "-takefocus", "1", "-highlightthickness", "1"});
   window.call({"menu", ".folderrow.recent.menu", "-tearoff", "0"});
   show_recent_folders(window, {});
-  window.call({"grid", ".folderrow.folder", ".folderrow.browse", ".folderrow.recent", "-sticky",
-               "ew", "-padx", "3"});
+  // Which of the folder's files are listed. Beside the caption it would
+  // widen the lists whenever the caption grows ("no such folder").
+  window.add_element(key_any_case, ".folderrow.anycase");
+  window.call({"checkbutton", ".folderrow.anycase", "-text", "Any case", "-variable",
+               any_case_var, "-command", window.event_command(key_any_case), "-selectcolor",
+               dark_blue_3.button_background});
+  window.call({"grid", ".folderrow.folder", ".folderrow.browse", ".folderrow.recent",
+               ".folderrow.anycase", "-sticky", "ew", "-padx", "3"});
   window.call({"grid", "columnconfigure", ".folderrow", "0", "-weight", "1"});
   grid_cell(window, ".folderrow", row + 1, 0, "ew");
 }

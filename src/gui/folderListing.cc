@@ -57,7 +57,8 @@ void show_listing(TkWindow& window, LoopState& state) {
   } else {
     state.view = natural_order(state.inboxFiles);
   }
-  set_caption(window, inbox_caption_for(listing.problem));
+  state.case_only = listing.case_only;
+  set_caption(window, inbox_caption_for(listing.problem, listing.case_only));
   state.listing.reset();
   refill(window, state);
 }
@@ -65,8 +66,16 @@ void show_listing(TkWindow& window, LoopState& state) {
 // The worker's part: the whole folder is read before any of it is shown.
 void list_folder(FolderListing& listing, const std::atomic<bool>& cancelled) {
   try {
-    listing.files = platform::list_regular_files(listing.folder, is_image_file_name, &cancelled,
-                                                 &listing.entries_read);
+    // One reading serves both rules: the names that pass only in lower case
+    // are counted, or kept, in listing order.
+    listing.files = platform::list_regular_files(listing.folder, is_image_file_name_any_case,
+                                                 &cancelled, &listing.entries_read);
+    if (!listing.any_case) {
+      const std::size_t all = listing.files.size();
+      std::erase_if(listing.files,
+                    [](const std::string& name) { return !is_image_file_name(name); });
+      listing.case_only = all - listing.files.size();
+    }
     if (listing.files.empty() && !cancelled) listing.problem = folder_problem(listing.folder);
     if (!cancelled && listing.sort) listing.order = natural_order(listing.files);
   } catch (const std::exception&) {
@@ -82,6 +91,13 @@ void list_folder(FolderListing& listing, const std::atomic<bool>& cancelled) {
 std::string inbox_caption_for(std::string_view problem) {
   if (problem.empty()) return std::string(inbox_caption);
   return std::string(inbox_caption) + " (" + std::string(problem) + ")";
+}
+
+std::string inbox_caption_for(std::string_view problem, std::size_t case_only) {
+  if (!problem.empty() || case_only == 0) return inbox_caption_for(problem);
+  return inbox_caption_for(std::to_string(case_only) + (case_only == 1
+                                                            ? " more with an upper-case extension"
+                                                            : " more with upper-case extensions"));
 }
 
 std::string folder_problem(const std::string& folder) {
@@ -103,8 +119,10 @@ std::string listing_caption(std::size_t entries_read) {
          (entries_read == 1 ? " entry)" : " entries)");
 }
 
-FolderEvent on_folder(TkWindow& window, LoopState& state, const WindowEvent& event) {
-  if (event.folder.empty()) return FolderEvent::ignored;
+namespace {
+
+// Lists `folder` anew, as a folder event does, but leaves the selected list.
+FolderEvent start_listing(TkWindow& window, LoopState& state, const std::string& folder) {
   if (state.listing) state.listing->job->cancel();
   state.listing.reset();
   ++state.generation;
@@ -112,18 +130,15 @@ FolderEvent on_folder(TkWindow& window, LoopState& state, const WindowEvent& eve
   state.inboxFiles.clear();
   state.view.clear();
   state.shown_count = 0;
-  state.listedFolder = platform::absolute_folder_text(event.folder);
+  state.case_only = 0;
+  state.listedFolder = folder;
   clear_list(window, key_inbox);
-  // An empty list box is not emptied again: Tk would redraw all of it.
-  if (!state.selected.empty()) {
-    state.selected.clear();
-    show_list(window, key_outbox, state.selected);
-  }
 
   auto listing = std::make_shared<FolderListing>();
   listing->generation = state.generation;
   listing->folder = state.listedFolder;
   listing->sort = state.sort_by_name;
+  listing->any_case = state.any_case;
   listing->job = window.run_in_background(
       [listing](const std::atomic<bool>& cancelled) { list_folder(*listing, cancelled); },
       key_listed, state.generation);
@@ -136,6 +151,18 @@ FolderEvent on_folder(TkWindow& window, LoopState& state, const WindowEvent& eve
   set_caption(window, listing_caption(listing->entries_read.load()));
   schedule(window, listing_tick_ms, key_listing_tick, state.generation);
   return FolderEvent::listing;
+}
+
+}  // namespace
+
+FolderEvent on_folder(TkWindow& window, LoopState& state, const WindowEvent& event) {
+  if (event.folder.empty()) return FolderEvent::ignored;
+  // An empty list box is not emptied again: Tk would redraw all of it.
+  if (!state.selected.empty()) {
+    state.selected.clear();
+    show_list(window, key_outbox, state.selected);
+  }
+  return start_listing(window, state, platform::absolute_folder_text(event.folder));
 }
 
 bool on_listed(TkWindow& window, LoopState& state, int generation) {
@@ -164,6 +191,12 @@ void on_sort(TkWindow& window, LoopState& state, bool sort_by_name) {
   if (state.listing) return;  // the listing's end honours the new choice
   state.view = sort_by_name ? natural_order(state.inboxFiles) : std::vector<std::size_t>{};
   refill(window, state);
+}
+
+void on_any_case(TkWindow& window, LoopState& state, bool any_case) {
+  if (any_case == state.any_case) return;
+  state.any_case = any_case;
+  if (!state.listedFolder.empty()) start_listing(window, state, state.listedFolder);
 }
 
 bool listing_busy(const LoopState& state) {

@@ -31,6 +31,10 @@ inline constexpr long listing_tick_ms = 200;
 
 // "Available Images (no such folder)", or the plain caption for no problem.
 std::string inbox_caption_for(std::string_view problem);
+// The caption of a listing shown: its problem, else how many files it left
+// out only for the case of their extension ("Available Images (3 more with
+// upper-case extensions)"), else the plain caption.
+std::string inbox_caption_for(std::string_view problem, std::size_t case_only);
 // What keeps `folder` from being listed, as inbox_caption_for shows it; ""
 // when it is a folder that can be read.
 std::string folder_problem(const std::string& folder);
@@ -44,7 +48,10 @@ struct FolderListing {
   int generation = 0;
   std::string folder;
   bool sort = false;  // also work out `order`, the natural order of `files`
+  bool any_case = false;  // list names that are images only in lower case
   std::vector<std::string> files;
+  // Without any_case: the files left out only for the case of their extension.
+  std::size_t case_only = 0;
   std::vector<std::size_t> order;
   std::atomic<std::size_t> entries_read{0};
   // Why an empty listing is empty, when the folder text names no readable
@@ -66,6 +73,11 @@ void on_fill(TkWindow& window, LoopState& state, int generation);
 // "Sort by name" was switched: the available list is shown again in the
 // order it asks for; the selected list stays.
 void on_sort(TkWindow& window, LoopState& state, bool sort_by_name);
+
+// "Any case" was switched: the folder listed is listed again under the new
+// rule. The selected list stays as it is: whatever it holds is a file of the
+// folder, and Generate writes it as before.
+void on_any_case(TkWindow& window, LoopState& state, bool any_case);
 
 // True while a listing runs or its result is still being added to the list.
 bool listing_busy(const LoopState& state);

@@ -31,11 +31,25 @@ struct ShowRequest {
   std::shared_ptr<int> error = std::make_shared<int>(0);
 };
 
+}  // namespace
+
 bool is_done(TkWindow& window) {
   return window.call({window.path(key_go), "cget", "-text"}).str() == label_done;
 }
 
-}  // namespace
+void enter_done(TkWindow& window, LoopState& state, const std::string& preset) {
+  window.call({window.path(key_go), "configure", "-text", label_done, "-state", "disabled"});
+  set_output_look(window, done_text_colour, done_background, done_font);
+  state.written = preset;
+  window.call({"grid", window.path(key_show)});
+}
+
+void leave_done(TkWindow& window, LoopState& state) {
+  window.call({window.path(key_go), "configure", "-text", label_generate, "-state", "normal"});
+  window.call({"grid", "remove", window.path(key_show)});
+  state.written.clear();
+  set_output_look(window, dark_blue_3.text, dark_blue_3.background, output_font);
+}
 
 void build_shader_rows(TkWindow& window, int row) {
   window.call({"label", ".shaderlabel", "-text", "Shader name"});
@@ -81,22 +95,16 @@ Generated on_generate(TkWindow& window, LoopState& state, const WindowEvent& eve
                                          state.listedFolder, std::time(nullptr));
   if (result.folder_missing) return {Outcome::folder_missing, "", result.error, ""};
   if (!result.ok()) return {Outcome::failed, "", result.error, ""};
-  window.call({window.path(key_go), "configure", "-text", label_done, "-state", "disabled"});
-  set_output_look(window, done_text_colour, done_background, done_font);
-  state.written = result.path;
-  window.call({"grid", window.path(key_show)});
+  enter_done(window, state, result.path);
   return {Outcome::written, result.path.substr(result.path.rfind('/') + 1), "", result.warning};
 }
 
 bool on_reset(TkWindow& window, LoopState& state) {
   if (!is_done(window)) return false;
-  window.call({window.path(key_go), "configure", "-text", label_generate, "-state", "normal"});
-  window.call({"grid", "remove", window.path(key_show)});
-  state.written.clear();
+  leave_done(window, state);
   state.selected.clear();
   show_list(window, key_outbox, state.selected);
   window.set_var(shader_var, Obj(""));
-  set_output_look(window, dark_blue_3.text, dark_blue_3.background, output_font);
   return true;
 }
 

@@ -37,6 +37,12 @@ Generated on_generate(TkWindow& window, LoopState& state, const WindowEvent& eve
 // does nothing) when no shader was just written.
 bool on_reset(TkWindow& window, LoopState& state);
 
+// The Done state and its look, entered or left without writing or emptying
+// anything: for Undo and Redo, and for Generate and Reset themselves.
+bool is_done(TkWindow& window);
+void enter_done(TkWindow& window, LoopState& state, const std::string& preset);
+void leave_done(TkWindow& window, LoopState& state);
+
 // Show: the system's file manager opens at the preset of the Done state,
 // with it selected where the platform can. Started on a worker, never
 // waited for; on_shown (key_shown) reports a failure.

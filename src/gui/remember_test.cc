@@ -148,6 +148,25 @@ TEST_F(Remember, AFolderListedIsThereAfterARestart) {
   EXPECT_EQ(shown(key_inbox), (std::vector<std::string>{"a.png", "b.png"}));
 }
 
+TEST_F(Remember, AnyCaseIsThereAfterARestart) {
+  const std::string folder = folder_with({"A.JPG", "d.jpg"});
+  EXPECT_EQ(w().get_var(any_case_var), "0");
+  invoke(key_any_case);
+  restart();
+  EXPECT_EQ(w().get_var(any_case_var), "1");
+  EXPECT_NE(read_file(settings_file_).find("\"any_case\": true"), std::string::npos);
+  set_folder(folder);
+  std::vector<std::string> listed = shown(key_inbox);
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(listed, (std::vector<std::string>{"A.JPG", "d.jpg"}));
+
+  invoke(key_any_case);
+  restart();
+  EXPECT_EQ(w().get_var(any_case_var), "0");
+  set_folder(folder);
+  EXPECT_EQ(shown(key_inbox), std::vector<std::string>{"d.jpg"});
+}
+
 TEST_F(Remember, NothingIsWrittenWhileNothingChanged) {
   restart();
   EXPECT_FALSE(std::filesystem::exists(settings_file_));

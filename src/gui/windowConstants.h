@@ -209,6 +209,19 @@ inline constexpr std::string_view label_check_all = "Check all";
 inline constexpr std::string_view label_check_none = "Check none";
 inline constexpr std::string_view label_close = "Close";
 inline constexpr std::string_view label_cancel = "Cancel";
+// Undo and Redo. A field the keyboard focus left carries which (0 the
+// folder field, 1 the name field).
+inline constexpr std::string_view key_undo = "-UNDO-";
+inline constexpr std::string_view key_redo = "-REDO-";
+inline constexpr std::string_view key_field_left = "-FIELD-LEFT-";
+// Beside "Selected Images (max 11)": what a folder event emptied, with Undo.
+inline constexpr std::string_view key_cleared_note = "-CLEARED-NOTE-";
+inline constexpr std::string_view key_cleared_undo = "-CLEARED-UNDO-";
+inline constexpr std::string_view label_undo = "Undo";
+
+// "Any case": names whose extension passes only in lower case are listed too.
+inline constexpr std::string_view key_any_case = "-ANY-CASE-";
+inline constexpr const char* any_case_var = "::velmora::any_case";
 
 }  // namespace velmora::gui
 

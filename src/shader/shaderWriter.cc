@@ -128,6 +128,16 @@ bool is_image_file_name(std::string_view name) {
   return !name.empty() && image_file_extensions.find(name) != std::string_view::npos;
 }
 
+bool is_image_file_name_any_case(std::string_view name) {
+  const std::size_t size = std::min<std::size_t>(name.size(), 4);
+  char tail[4];
+  for (std::size_t i = 0; i < size; ++i) {
+    const char c = name[name.size() - size + i];
+    tail[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  return is_image_file_name(std::string_view(tail, size));
+}
+
 std::vector<std::string> find_image_files(const std::string& imageDir) {
   return platform::list_regular_files(imageDir, is_image_file_name);
 }

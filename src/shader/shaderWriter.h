@@ -23,6 +23,9 @@ inline constexpr std::string_view image_file_extensions =
 
 // True when `name` passes the image_file_extensions test above.
 bool is_image_file_name(std::string_view name);
+// The same test on the name's last four bytes (all of it, if shorter) with
+// the ASCII letters among them in lower case: "a.JPG" and "c.Tga" pass.
+bool is_image_file_name_any_case(std::string_view name);
 
 // The names of the image files directly inside `imageDir`, in the order the
 // directory yields them, as the bytes the directory gave. Only regular files
