@@ -28,13 +28,15 @@ std::string joined(const std::string& parent, std::string_view name) {
 }  // namespace
 
 std::vector<std::string> image_files_in(const std::string& folder,
-                                        const std::atomic<bool>& cancelled) {
+                                        const std::atomic<bool>& cancelled, bool any_case) {
   std::vector<std::string> files;
   platform::FolderReader reader(folder);
   std::string_view name;
   bool regular = false;
   while (!cancelled.load(std::memory_order_relaxed) && reader.next(name, regular)) {
-    if (regular && is_image_file_name(name)) files.emplace_back(name);
+    if (regular && (any_case ? is_image_file_name_any_case(name) : is_image_file_name(name))) {
+      files.emplace_back(name);
+    }
   }
   return files;
 }
@@ -49,11 +51,11 @@ std::string parent_folder(const std::string& folder) {
 }
 
 Pack read_pack(const std::string& listed, Scope scope, const std::atomic<bool>& cancelled,
-               std::atomic<std::size_t>* folders_read, std::size_t limit) {
+               std::atomic<std::size_t>* folders_read, std::size_t limit, bool any_case) {
   Pack pack;
   const std::string own = without_final_slashes(listed);
   auto read = [&](const std::string& path, std::string name) {
-    pack.folders.push_back({path, std::move(name), image_files_in(path, cancelled)});
+    pack.folders.push_back({path, std::move(name), image_files_in(path, cancelled, any_case)});
     if (folders_read != nullptr) folders_read->store(pack.folders.size());
   };
   read(listed, last_part(own));

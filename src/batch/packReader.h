@@ -24,10 +24,12 @@ struct Pack {
   bool stopped_at_limit = false;
 };
 
-// The image files of `folder`, by the listing's own rule (find_image_files),
-// stopping with what was found once `*cancelled` turns true.
+// The image files of `folder`, by the listing's own rule (find_image_files,
+// or with `any_case` the rule of "Any case"), stopping with what was found
+// once `*cancelled` turns true.
 std::vector<std::string> image_files_in(const std::string& folder,
-                                        const std::atomic<bool>& cancelled);
+                                        const std::atomic<bool>& cancelled,
+                                        bool any_case = false);
 
 // The folder that holds `folder` ("/a/b" gives "/a", "/a" gives "/",
 // "C:/a" gives "C:/"), or "" when it has none.
@@ -36,9 +38,11 @@ std::string parent_folder(const std::string& folder);
 // Reads `listed` and, for with_siblings, every folder beside it: folders
 // only, links by what they lead to, none whose name starts with "."; none
 // is entered further. Stops after `limit` folders. Counts the folders read
-// in `*folders_read`. A folder that cannot be read holds no files.
+// in `*folders_read`. A folder that cannot be read holds no files. Files
+// are taken as image_files_in takes them.
 Pack read_pack(const std::string& listed, Scope scope, const std::atomic<bool>& cancelled,
-               std::atomic<std::size_t>* folders_read, std::size_t limit = max_folders);
+               std::atomic<std::size_t>* folders_read, std::size_t limit = max_folders,
+               bool any_case = false);
 
 }  // namespace velmora::batch
 

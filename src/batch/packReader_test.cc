@@ -89,5 +89,25 @@ TEST(PackReader, StopsAfterTheLimitAndWhenCancelled) {
   EXPECT_LE(stopped.folders.size(), 1u);
 }
 
+TEST(PackReader, AnyCaseTakesTheUpperCaseExtensionsTheListingThenShows) {
+  TempDir folder;
+  for (const char* name : {"W_Color.JPG", "W_Normal.png", "W_Rough.Tga", "W.txt"}) {
+    write_file(folder / name, "x");
+  }
+  std::atomic<bool> cancelled{false};
+  auto sorted = [](std::vector<std::string> names) {
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  EXPECT_EQ(image_files_in(folder.path(), cancelled), std::vector<std::string>{"W_Normal.png"});
+  EXPECT_EQ(sorted(image_files_in(folder.path(), cancelled, true)),
+            (std::vector<std::string>{"W_Color.JPG", "W_Normal.png", "W_Rough.Tga"}));
+  const Pack pack = read_pack(folder.path(), Scope::this_folder, cancelled, nullptr,
+                              max_folders, true);
+  ASSERT_EQ(pack.folders.size(), 1u);
+  EXPECT_EQ(sorted(pack.folders[0].files),
+            (std::vector<std::string>{"W_Color.JPG", "W_Normal.png", "W_Rough.Tga"}));
+}
+
 }  // namespace
 }  // namespace velmora::batch

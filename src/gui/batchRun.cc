@@ -112,9 +112,10 @@ void start_batch_read(TkWindow& window, BatchState& batch) {
   const batch::Scope scope = window.get_var(batch_scope_var) == "0" ? batch::Scope::this_folder
                                                                     : batch::Scope::with_siblings;
   reading->job = window.run_in_background(
-      [reading, listed = batch.listed, pattern = batch.pattern,
-       scope](const std::atomic<bool>& cancelled) {
-        batch::Pack pack = batch::read_pack(listed, scope, cancelled, &reading->folders_read);
+      [reading, listed = batch.listed, pattern = batch.pattern, scope,
+       any_case = batch.any_case](const std::atomic<bool>& cancelled) {
+        batch::Pack pack = batch::read_pack(listed, scope, cancelled, &reading->folders_read,
+                                            batch::max_folders, any_case);
         std::stable_sort(pack.folders.begin(), pack.folders.end(),
                          [](const batch::Folder& a, const batch::Folder& b) {
                            return natural_compare(a.name, b.name) < 0;

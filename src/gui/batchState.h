@@ -61,6 +61,7 @@ struct BatchWrite {
 struct BatchState {
   batch::Pattern pattern;
   std::string listed;  // the folder the arrangement came from
+  bool any_case = false;  // "Any case", as the listing had it
   std::vector<BatchRow> rows;
   // What the user made of each material, by folder and stem, for the next
   // reading: an edited name (if any) and the check.

@@ -178,6 +178,7 @@ void on_batch(TkWindow& window, LoopState& state) {
   auto batch = std::make_shared<BatchState>();
   batch->pattern = batch::pattern_of(state.selected);
   batch->listed = state.listedFolder;
+  batch->any_case = state.any_case;
   state.batch = batch;
   build_batch_window(window, *batch);
   start_batch_read(window, *batch);
