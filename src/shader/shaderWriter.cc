@@ -129,13 +129,12 @@ bool is_image_file_name(std::string_view name) {
 }
 
 bool is_image_file_name_any_case(std::string_view name) {
-  const std::size_t size = std::min<std::size_t>(name.size(), 4);
-  char tail[4];
-  for (std::size_t i = 0; i < size; ++i) {
-    const char c = name[name.size() - size + i];
-    tail[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  // At most four bytes: held in place by the string's own buffer.
+  std::string tail(name.substr(name.size() - std::min<std::size_t>(name.size(), 4)));
+  for (char& c : tail) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
-  return is_image_file_name(std::string_view(tail, size));
+  return is_image_file_name(tail);
 }
 
 std::vector<std::string> find_image_files(const std::string& imageDir) {
