@@ -206,7 +206,10 @@ TEST_F(PreviewPane, AnEntrySeenBeforeShowsAtOnceFromTheCache) {
   w().raise(key_preview, 0, shown_index("a.png"));
   pump();
   EXPECT_EQ(caption(), first);
-  EXPECT_EQ(photo_size(), "192x128");  // 300 x 200 in the area of 96 points at scaling 2
+  // 300 x 200 in the square area of preview_points: 192 x 128 at scaling 2
+  // under Tk 8.6; Tk 9.0 makes 191 pixels of the same points.
+  const long side = number({"winfo", "pixels", ".", std::to_string(preview_points) + "p"});
+  EXPECT_EQ(photo_size(), std::to_string(side) + "x" + std::to_string(side * 2 / 3));
   EXPECT_EQ(rows_decoded, decoded);
   // A file changed since is decoded again.
   image("a.png", "90x30", "red", "blue");
