@@ -9,6 +9,7 @@
 
 #include "gui/folderListing.h"
 #include "gui/guiTestFixture.h"
+#include "platform/desktop.h"
 
 namespace velmora::gui {
 namespace {
@@ -137,9 +138,14 @@ TEST_F(Notes, ANameStartingWithADotWritesAndSaysThePresetIsHidden) {
   ASSERT_EQ(home_.presets().size(), 1u);
   EXPECT_EQ(home_.presets()[0].rfind(".Oak-", 0), 0u);
   EXPECT_EQ(get(key_go, "-text"), "Done");
-  // Linux and macOS file managers hide such names.
-  EXPECT_EQ(text_of(key_name_hint), hidden_note);
-  EXPECT_TRUE(is_shown(key_name_hint));
+  // Linux and macOS file managers hide such names; Windows shows them.
+  if (platform::hides_dot_files()) {
+    EXPECT_EQ(text_of(key_name_hint), hidden_note);
+    EXPECT_TRUE(is_shown(key_name_hint));
+  } else {
+    EXPECT_EQ(text_of(key_name_hint), "");
+    EXPECT_FALSE(is_shown(key_name_hint));
+  }
   invoke(key_reset);
   set_shader("Oak");
   invoke(key_go);
