@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "gui/availableList.h"
+#include "gui/listsPane.h"
 #include "gui/batchWindow.h"
 #include "gui/dropTarget.h"
 #include "gui/events.h"
@@ -26,25 +27,6 @@
 
 namespace velmora::gui {
 namespace {
-
-// The two lists side by side with >> between them, the slot column and the
-// selected list's buttons with the preview under them.
-void build_lists_pane(TkWindow& window, int row) {
-  window.call({"frame", ".lists"});
-  // The caption may run on over the empty cells above the scroll bar and >>,
-  // so that "(no such folder)" while a path is typed never moves the lists.
-  build_available_list(window, ".lists", 3);
-  make_button(window, key_move, ".lists.move", ">>");
-  build_selected_list(window, ".lists");
-  window.call({"grid", ".lists.move", "-row", "1", "-column", "2", "-padx", "6"});
-  build_slot_column(window, ".lists.slots");
-  window.call({"grid", ".lists.slots", "-row", "1", "-column", "4", "-sticky", "ns", "-padx", "2"});
-  for (const char* column : {"0", "3"}) {
-    window.call({"grid", "columnconfigure", ".lists", column, "-weight", "1"});
-  }
-  window.call({"grid", "rowconfigure", ".lists", "1", "-weight", "1"});
-  grid_cell(window, ".lists", row, 0, "nsew");
-}
 
 // Keys users expect: Return generates, Ctrl-Q (Cmd-Q on a Mac) quits.
 void bind_shortcuts(TkWindow& window) {
@@ -389,7 +371,10 @@ void build_window(TkWindow& window) {
   window.set_var(any_case_var, Obj::integer(0));
 
   // Before it is shown: each try lays the window out anew.
-  fit_scaling(window, [&window] { reserve_done_room(window); });
+  fit_scaling(window, [&window] {
+    fit_lists_pane(window);
+    reserve_done_room(window);
+  });
   window.call({"wm", "deiconify", "."});
   window.call({"update", "idletasks"});
   enable_drops(window);  // tkdnd marks the toplevel's X window, which exists once mapped

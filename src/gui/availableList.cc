@@ -13,12 +13,16 @@ void build_available_list(TkWindow& window, const std::string& parent, int capti
   const std::string scroll = parent + ".inscroll";
   w({"frame", head});
   window.add_element(key_inbox_caption, head + ".caption");
-  w({"label", head + ".caption", "-text", inbox_caption});
+  // Two lines from the start, the text at the bottom: a caption that says why
+  // files are missing wraps into the room kept for it (fit_lists_pane).
+  w({"label", head + ".caption", "-text", inbox_caption, "-height", "2", "-anchor", "sw",
+     "-justify", "left"});
   window.add_element(key_sort, head + ".sort");
   w({"checkbutton", head + ".sort", "-text", "Sort by name", "-variable", sort_var, "-command",
      window.event_command(key_sort), "-selectcolor", dark_blue_3.button_background});
-  w({"pack", head + ".caption", "-side", "left"});
-  w({"pack", head + ".sort", "-side", "left", "-padx", "12"});
+  w({"grid", head + ".caption", "-row", "0", "-column", "0", "-sticky", "sw"});
+  w({"grid", head + ".sort", "-row", "0", "-column", "1", "-sticky", "se"});
+  w({"grid", "columnconfigure", head, "0", "-weight", "1"});
   window.add_element(key_inbox, list);
   w({"listbox", list, "-width", "35", "-height", "11", "-selectmode", "multiple",
      "-exportselection", "0", "-activestyle", "dotbox", "-yscrollcommand",
@@ -26,7 +30,7 @@ void build_available_list(TkWindow& window, const std::string& parent, int capti
   w({"scrollbar", scroll, "-orient", "vertical", "-takefocus", "0", "-command",
      Obj::list({list, "yview"})});
   w({"grid", head, "-row", "0", "-column", "0", "-columnspan", Obj::integer(caption_columns),
-     "-sticky", "w"});
+     "-sticky", "sew"});
   w({"grid", list, "-row", "1", "-column", "0", "-sticky", "nsew"});
   w({"grid", scroll, "-row", "1", "-column", "1", "-sticky", "ns"});
 }

@@ -9,9 +9,13 @@
 
 namespace velmora::gui {
 
+// Pixels between the caption and "Sort by name", which sits at the right end
+// of the caption's row (its padding is set by the lists pane).
+constexpr long inbox_sort_gap = 12;
+
 // Made in `parent` and gridded into its columns 0 and 1. The caption's row
-// spans `caption_columns` columns, so that a longer caption runs on over
-// empty cells to its right instead of widening the list.
+// spans `caption_columns` columns and keeps two lines of room, so that a
+// longer caption wraps into it instead of widening the list.
 void build_available_list(TkWindow& window, const std::string& parent, int caption_columns);
 
 // A double-click adds its entry, Return adds the selected ones, a press or a

@@ -10,6 +10,8 @@
 namespace velmora::gui {
 namespace {
 
+constexpr const char* too_many_entries = "too many entries to list";
+
 std::string with_thousands(std::size_t n) {
   std::string digits = std::to_string(n);
   std::string out;
@@ -82,7 +84,7 @@ void list_folder(FolderListing& listing, const std::atomic<bool>& cancelled) {
     // Out of memory, most likely. No part of the folder is shown as all of it.
     listing.files.clear();
     listing.order.clear();
-    listing.problem = "too many entries to list";
+    listing.problem = too_many_entries;
   }
 }
 
@@ -112,6 +114,11 @@ std::string folder_problem(const std::string& folder) {
       return "no permission";
   }
   return "";
+}
+
+std::vector<std::string> longest_inbox_captions() {
+  return {inbox_caption_for("", 99999999), inbox_caption_for("", 1), listing_caption(99999999),
+          inbox_caption_for(too_many_entries), inbox_caption_for("no permission")};
 }
 
 std::string listing_caption(std::size_t entries_read) {

@@ -40,6 +40,9 @@ std::string inbox_caption_for(std::string_view problem, std::size_t case_only);
 std::string folder_problem(const std::string& folder);
 // "Available Images (listing… 250,000 entries)"
 std::string listing_caption(std::size_t entries_read);
+// The longest captions a folder of up to 100 million entries can bring, for
+// keeping room for them.
+std::vector<std::string> longest_inbox_captions();
 
 // One listing under way. The worker writes `files`, `order`, `problem` and
 // `entries_read`; the loop reads all but the count only once the job has

@@ -39,6 +39,12 @@ void build_notes(TkWindow& window) {
                "-background", done_background, "-padx", "6"});
 }
 
+void place_over_selected_caption(TkWindow& window, const std::string& path) {
+  window.call({"place", path, "-in", ".lists.outlabel", "-bordermode", "outside", "-relx", "0",
+               "-rely", "0", "-anchor", "sw"});
+  window.call({"raise", path});
+}
+
 void set_saved_note(TkWindow& window, std::string_view text) {
   window.call({window.path(key_saved_note), "configure", "-text", text});
 }
@@ -46,7 +52,11 @@ void set_saved_note(TkWindow& window, std::string_view text) {
 void show_passing_note(TkWindow& window, LoopState& state, std::string_view key,
                        std::string_view text) {
   window.call({window.path(key), "configure", "-text", text});
-  place_beside(window, key, key == key_cap_note ? ".lists.outlabel" : ".shaderlabel");
+  if (key == key_cap_note) {
+    place_over_selected_caption(window, window.path(key));
+  } else {
+    place_beside(window, key, ".shaderlabel");
+  }
   state.passing_notes = true;
 }
 

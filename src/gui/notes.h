@@ -24,6 +24,10 @@ std::string cap_note(std::size_t used, std::size_t not_added);
 // Makes the three notes' labels, empty. Needs the captions they sit beside.
 void build_notes(TkWindow& window);
 
+// Puts `path` in the line the lists pane keeps above "Selected Images", so
+// that it covers neither the caption nor the buttons beside it.
+void place_over_selected_caption(TkWindow& window, const std::string& path);
+
 // The saved note stays until Reset clears it (an empty text).
 void set_saved_note(TkWindow& window, std::string_view text);
 // The cap note and the name hint go with the next action.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/folderListing.h"
 #include "gui/guiTestFixture.h"
 #include "gui/previewPane.h"
 #include "gui/screenFit.h"
@@ -263,6 +264,81 @@ TEST_F(Screen, ACaptionOfAnyLengthMovesNothing) {
     EXPECT_EQ(text.find(" KB"), std::string::npos);
     EXPECT_EQ(text.find(" \u00d7"), std::string::npos);
   }
+}
+
+// The available list's caption says why files are missing; however long that
+// is, beside "Sort by name", the lists stay where they were.
+TEST_F(Screen, TheAvailableCaptionMovesNothing) {
+  const std::string folder = folder_with({"a.png", "B.PNG", "C.JPG", "d.Tga"});
+  write_file(images_ / "plain", "a file");
+  set_folder(folder);
+  ASSERT_EQ(get(key_inbox_caption, "-text"),
+            "Available Images (3 more with upper-case extensions)");
+  set_folder(folder + "/..");  // a folder without images: the plain caption
+  ASSERT_EQ(get(key_inbox_caption, "-text"), "Available Images");
+  const auto before = places();
+  const std::string& caption = w().path(key_inbox_caption);
+  struct Case {
+    std::string folder, caption;
+  } cases[] = {
+      {folder, "Available Images (3 more with upper-case extensions)"},
+      {folder + "/missing", "Available Images (no such folder)"},
+      {folder + "/plain", "Available Images (not a folder)"},
+  };
+  for (const Case& c : cases) {
+    set_folder(c.folder);
+    ASSERT_EQ(get(key_inbox_caption, "-text"), c.caption);
+    expect_unmoved(before, {caption}, "with " + c.caption);
+    // Shown whole, over the list.
+    const Box shown = box_of(caption), list = box_of(w().path(key_inbox));
+    EXPECT_GE(shown.height, number({"winfo", "reqheight", caption})) << c.caption;
+    EXPECT_GE(shown.width, number({"winfo", "reqwidth", caption})) << c.caption;
+    EXPECT_LE(shown.y + shown.height, list.y) << c.caption;
+  }
+  // The longest captions there are take no more than the two lines kept.
+  const std::vector<Obj> font = {"-font", w().call({caption, "cget", "-font"}), "-wraplength",
+                                 w().call({caption, "cget", "-wraplength"})};
+  for (const std::string& text :
+       {inbox_caption_for("", 1000000), inbox_caption_for("", 1), listing_caption(12345678),
+        inbox_caption_for("too many entries to list")}) {
+    std::vector<Obj> measure = {"label", ".measure", "-text", text};
+    measure.insert(measure.end(), font.begin(), font.end());
+    w().call(measure);
+    EXPECT_LE(number({"winfo", "reqheight", ".measure"}), number({"winfo", "reqheight", caption}))
+        << text;
+    w().call({"destroy", ".measure"});
+  }
+}
+
+// The notes above "Selected Images" hide nothing: not the captions, the lists
+// or the buttons.
+TEST_F(Screen, TheNotesOverTheListsCoverNothing) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 13; ++i) names.push_back("img" + std::to_string(i) + ".png");
+  set_folder(folder_with(names));
+  ASSERT_TRUE(pump_until([&] { return w().call({w().path(key_inbox), "size"}).str() == "13"; }));
+  w().call({w().path(key_inbox), "selection", "set", "0", "end"});
+  invoke(key_move);  // 11 of 11 slots used: 2 not added
+  const std::vector<std::string> others = {".lists.inhead", ".lists.outlabel", w().path(key_inbox),
+                                           w().path(key_outbox), ".lists.slots", ".lists.edit"};
+  auto expect_clear = [&](const std::string& note) {
+    w().call({"update"});
+    ASSERT_EQ(w().call({"winfo", "ismapped", note}).str(), "1") << note;
+    const Box n = box_of(note), pane = box_of(".lists");
+    EXPECT_TRUE(n.x >= pane.x && n.y >= pane.y && n.x + n.width <= pane.x + pane.width &&
+                n.y + n.height <= pane.y + pane.height)
+        << note << " lies outside the pane";
+    for (const std::string& other : others) {
+      const Box o = box_of(other);
+      const bool apart = n.x + n.width <= o.x || o.x + o.width <= n.x || n.y + n.height <= o.y ||
+                         o.y + o.height <= n.y;
+      EXPECT_TRUE(apart) << note << " covers " << other << ": " << n.width << "x" << n.height << "+" << n.x << "+" << n.y << " " << o.width << "x" << o.height << "+" << o.x << "+" << o.y;
+    }
+  };
+  expect_clear(w().path(key_cap_note));
+  set_folder(images_ / "elsewhere");  // empties the selected list: its note and Undo
+  ASSERT_EQ(get(key_cleared_note, "-text"), "11 selected images cleared");
+  expect_clear(".lists.cleared");
 }
 
 }  // namespace

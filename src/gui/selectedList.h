@@ -19,7 +19,8 @@ namespace velmora::gui {
 
 // The caption, the list and its column of buttons (Remove, Remove All, Move
 // Up, Move Down, in frame `parent`.edit), made in `parent` and gridded
-// into its columns 3 and 5; the column between is the slot column's.
+// into its column 3; the caller grids the frame `parent`.edit (column 5)
+// and the slot column between.
 void build_selected_list(TkWindow& window, const std::string& parent);
 
 // How many more images the selected list takes: it holds at most max_images.

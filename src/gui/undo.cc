@@ -89,9 +89,7 @@ void restore(TkWindow& window, LoopState& state, history::Snapshot snapshot) {
 
 void show_cleared_note(TkWindow& window, LoopState& state, std::size_t count) {
   window.call({window.path(key_cleared_note), "configure", "-text", cleared_note(count)});
-  window.call({"place", cleared_frame, "-in", ".lists.outlabel", "-relx", "1", "-x", "12", "-rely",
-               "0.5", "-anchor", "w"});
-  window.call({"raise", cleared_frame});
+  place_over_selected_caption(window, cleared_frame);
   state.cleared_note = true;
 }
 
