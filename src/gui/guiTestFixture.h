@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -128,15 +129,56 @@ class Gui : public ::testing::Test {
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
   }
   long number(const std::vector<Obj>& words) { return w().call(words).as_integer().value_or(-1); }
-  // Real key presses through the X server (xdotool), to whichever window
-  // has the focus, then the events they raised are handled.
+  // Whether press() can reach the window: through xdotool, or on Windows,
+  // where no X tool reaches a Windows program, through Tk.
+  bool can_press_keys() {
+    return on_windows() || std::system("command -v xdotool >/dev/null") == 0;
+  }
+  bool on_windows() { return w().call({"tk", "windowingsystem"}).str() == "win32"; }
+  // Key presses in xdotool's words ("ctrl+z", "BackSpace", "E l m"), to
+  // whichever window has the focus, then the events they raised are handled.
+  // Real ones through the X server; on Windows, Tk's own key events, press
+  // and release, as the system's keyboard would send them.
   void press(const std::string& keys) {
     w().call({"update"});
-    const std::string command = "xdotool key --delay 40 " + keys;
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    if (on_windows()) {
+      std::size_t from = 0;
+      while (from < keys.size()) {
+        std::size_t end = keys.find(' ', from);
+        if (end == std::string::npos) end = keys.size();
+        if (end > from) press_through_tk(keys.substr(from, end - from));
+        from = end + 1;
+      }
+    } else {
+      const std::string command = "xdotool key --delay 40 " + keys;
+      ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    }
     for (int i = 0; i < 20; ++i) {
       pump();
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+  // One key ("ctrl+shift+z") as Tk events to the focus, with the keysym a
+  // keyboard gives: Shift makes a letter upper-case.
+  void press_through_tk(std::string key) {
+    std::string modifiers;
+    bool shift = false;
+    for (std::size_t plus = key.find('+'); plus != std::string::npos; plus = key.find('+')) {
+      const std::string modifier = key.substr(0, plus);
+      key.erase(0, plus + 1);
+      if (modifier == "ctrl") modifiers += "Control-";
+      if (modifier == "alt") modifiers += "Alt-";
+      if (modifier == "shift") {
+        modifiers += "Shift-";
+        shift = true;
+      }
+    }
+    if (shift && key.size() == 1) key[0] = static_cast<char>(std::toupper(key[0]));
+    Obj target = w().call({"focus"});
+    if (target.str().empty()) target = w().call({"focus", "-lastfor", "."});
+    for (const char* kind : {"KeyPress-", "KeyRelease-"}) {
+      w().call({"event", "generate", target, "<" + modifiers + kind + key + ">"});
+      w().call({"update"});
     }
   }
   // A folder holding image files with these names, in creation order.

@@ -17,7 +17,7 @@ class ListKeys : public Gui {
  protected:
   void SetUp() override {
     Gui::SetUp();
-    if (std::system("command -v xdotool >/dev/null") != 0) GTEST_SKIP() << "needs xdotool";
+    if (!can_press_keys()) GTEST_SKIP() << "needs xdotool";
   }
   // Lists `names` in natural order (so the test knows it) and gives the
   // keyboard focus to list `key`.

@@ -56,7 +56,7 @@ TEST_F(Notes, ACappedAddSaysHowManyWereLeftOutUntilTheNextAction) {
 
   // Return pressed for real: its release, which the preview listens to, is
   // no action of its own.
-  if (std::system("command -v xdotool >/dev/null") != 0) GTEST_SKIP() << "needs xdotool";
+  if (!can_press_keys()) GTEST_SKIP() << "needs xdotool";
   invoke(key_clear);
   w().call({w().path(key_inbox), "selection", "set", "0", "20"});
   w().call({"focus", "-force", w().path(key_inbox)});

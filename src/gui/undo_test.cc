@@ -38,7 +38,7 @@ class Undo : public Gui {
  protected:
   void SetUp() override {
     Gui::SetUp();
-    if (std::system("command -v xdotool >/dev/null") != 0) GTEST_SKIP() << "needs xdotool";
+    if (!can_press_keys()) GTEST_SKIP() << "needs xdotool";
     w().call({"focus", "-force", "."});
   }
   void focus(std::string_view key) {
