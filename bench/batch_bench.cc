@@ -29,6 +29,7 @@
 #include "gui/ShaderGUI.h"
 #include "gui/batchWindow.h"
 #include "gui/folderListing.h"
+#include "benchWindow.h"
 #include "loopTicker.h"
 #include "platform/system.h"
 #include "selection/listOrder.h"
@@ -89,15 +90,9 @@ int main(int argc, char** argv) {
   for (const auto& e : fs::directory_iterator(pack)) materials.push_back(e.path().string());
   std::sort(materials.begin(), materials.end());
 
-  std::string error;
-  auto window = TkWindow::create(error);
-  if (!window) {
-    std::fprintf(stderr, "%s\n", error.c_str());
-    return 1;
-  }
-  build_window(*window);
   LoopState state;
-  handle_pending(*window, state);
+  auto window = velmora::bench::open_window(state);
+  if (!window) return 1;
   velmora::bench::start_ticker(*window);
   arrange(*window, state, materials[0]);
 

@@ -15,6 +15,7 @@
 
 #include "gui/ShaderGUI.h"
 #include "gui/folderListing.h"
+#include "benchWindow.h"
 #include "loopTicker.h"
 #include "shader/shaderWriter.h"
 
@@ -33,15 +34,9 @@ int main(int argc, char** argv) {
   if (argc != 3) return 2;
   const std::string dir = argv[1];
   const int repeats = std::atoi(argv[2]);
-  std::string error;
-  auto window = TkWindow::create(error);
-  if (!window) {
-    std::fprintf(stderr, "%s\n", error.c_str());
-    return 1;
-  }
-  build_window(*window);
   LoopState state;
-  handle_pending(*window, state);
+  auto window = velmora::bench::open_window(state);
+  if (!window) return 1;
   velmora::bench::start_ticker(*window);
   const std::size_t expected = velmora::find_image_files(dir).size();
 

@@ -8,6 +8,7 @@
 
 #include "gui/ShaderGUI.h"
 #include "gui/previewPane.h"
+#include "benchWindow.h"
 #include "loopTicker.h"
 
 using namespace velmora::gui;
@@ -18,13 +19,10 @@ int main(int argc, char** argv) {
   const std::string image = argv[1];
   const std::string folder = image.substr(0, image.rfind('/'));
   const std::string name = image.substr(image.rfind('/') + 1);
-  std::string error;
-  auto window = TkWindow::create(error);
-  if (!window) return 1;
-  build_window(*window);
   LoopState state;
+  auto window = velmora::bench::open_window(state);
+  if (!window) return 1;
   window->set_var(folder_var, folder);
-  handle_pending(*window, state);
   while (state.shown_count < state.inboxFiles.size() || state.listing) {
     handle_event(*window, state, window->read());
   }
