@@ -23,6 +23,7 @@ int main(int argc, char** argv) {
   auto window = velmora::bench::open_window(state);
   if (!window) return 1;
   window->set_var(folder_var, folder);
+  handle_pending(*window, state);  // the folder event, which starts the listing
   while (state.shown_count < state.inboxFiles.size() || state.listing) {
     handle_event(*window, state, window->read());
   }

@@ -4,8 +4,6 @@
 #include <exception>
 #include <utility>
 
-#include "gui/availableList.h"
-#include "gui/listsPane.h"
 #include "gui/batchWindow.h"
 #include "gui/dropTarget.h"
 #include "gui/events.h"
@@ -17,9 +15,7 @@
 #include "gui/notes.h"
 #include "gui/outputFolder.h"
 #include "gui/previewPane.h"
-#include "gui/screenFit.h"
 #include "gui/selectedList.h"
-#include "gui/slotColumn.h"
 #include "gui/undo.h"
 #include "gui/widgets.h"
 #include "gui/windowLook.h"
@@ -27,33 +23,6 @@
 
 namespace velmora::gui {
 namespace {
-
-// Keys users expect: Return generates, Ctrl-Q (Cmd-Q on a Mac) quits.
-void bind_shortcuts(TkWindow& window) {
-  Obj go = window.event_command(key_go);
-  window.call({"bind", ".shader", "<Return>", go});
-  window.call({"bind", ".shader", "<KP_Enter>", go});
-  if (is_aqua(window)) {
-    window.call({"bind", "all", "<Command-q>", window.event_command(key_quit)});
-  }
-  window.call({"bind", "all", "<Control-q>", window.event_command(key_quit)});
-  for (std::string_view field : {key_folder, key_shader}) {
-    bind_field_keys(window, window.path(field));
-  }
-}
-
-// The application menu's About, Help and Quit items on a Mac.
-void bind_application_menu(TkWindow& window) {
-  if (!is_aqua(window)) return;
-  for (const auto& [command, key] :
-       {std::pair{"::tk::mac::standardAboutPanel", key_about},
-        std::pair{"::tk::mac::ShowHelp", key_help}, std::pair{"::tk::mac::Quit", key_quit}}) {
-    window.define_command(command, [&window, key = key](const std::vector<Obj>&) {
-      window.raise(key);
-      return Obj();
-    });
-  }
-}
 
 // The folder listed now becomes the last and first recent folder.
 // The menu is made anew only when the list changed: it looks at each folder.
@@ -332,54 +301,6 @@ void report_unknown(LoopState& state, const std::string& key) {
 }
 
 }  // namespace
-
-void build_window(TkWindow& window) {
-  set_look(window);
-  window.call({"wm", "title", ".", app_name});
-  window.call({"wm", "resizable", ".", "1", "1"});
-  window.call({"label", ".heading", "-text", app_name, "-font", heading_font});
-  grid_cell(window, ".heading", 0, 0, "w");
-  build_folder_rows(window, 1);
-  for (const char* sep : {".sep1", ".sep2"}) {
-    window.call({"frame", sep, "-height", "2", "-borderwidth", "1", "-relief", "sunken"});
-  }
-  grid_cell(window, ".sep1", 3, 0, "ew");
-  build_lists_pane(window, 4);
-  grid_cell(window, ".sep2", 5, 0, "ew");
-  build_shader_rows(window, 6);
-  build_output_row(window, 8);
-  build_button_row(window, 9);
-  window.call({"grid", "columnconfigure", ".", "0", "-weight", "1"});
-  window.call({"grid", "rowconfigure", ".", "4", "-weight", "1"});
-
-  window.set_field_variables(folder_var, shader_var);
-  window.set_var(folder_var, Obj(""));
-  window.set_var(shader_var, Obj(""));
-  window.raise_on_write(folder_var, key_folder);
-  bind_shortcuts(window);
-  bind_application_menu(window);
-
-  build_preview(window, ".lists.edit");
-  build_notes(window);
-  build_undo(window);
-  define_list_commands(window);
-  define_keyboard_commands(window);
-  prepare_batch(window);
-  bind_available_list(window);
-  bind_selected_list(window);
-  window.set_var(sort_var, Obj::integer(0));
-  window.set_var(any_case_var, Obj::integer(0));
-
-  // Before it is shown: each try lays the window out anew.
-  fit_scaling(window, [&window] {
-    fit_lists_pane(window);
-    reserve_done_room(window);
-  });
-  window.call({"wm", "deiconify", "."});
-  window.call({"update", "idletasks"});
-  enable_drops(window);  // tkdnd marks the toplevel's X window, which exists once mapped
-  keep_window_size(window);
-}
 
 bool handle_event(TkWindow& window, LoopState& state, const Event& raised) {
   const std::optional<WindowEvent> event = window_event(raised);

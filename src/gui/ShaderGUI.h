@@ -16,12 +16,10 @@
 #include "gui/loopState.h"
 #include "gui/popups.h"
 #include "gui/tkWindow.h"
+#include "gui/windowBuild.h"
 #include "gui/windowConstants.h"
 
 namespace velmora::gui {
-
-// Sets the look and builds every element of the window, then maps it.
-void build_window(TkWindow& window);
 
 // Runs the handler of `event`. Returns false for the events that end the loop
 // (the window's closing and "Quit"). Never throws: a failing handler is

@@ -138,7 +138,8 @@ class Gui : public ::testing::Test {
   // Key presses in xdotool's words ("ctrl+z", "BackSpace", "E l m"), to
   // whichever window has the focus, then the events they raised are handled.
   // Real ones through the X server; on Windows, Tk's own key events, press
-  // and release, as the system's keyboard would send them.
+  // and release, which reach the bindings as a key does but not the
+  // system's own handling of keys (such as Alt's menu mode).
   void press(const std::string& keys) {
     w().call({"update"});
     if (on_windows()) {

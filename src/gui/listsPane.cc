@@ -16,7 +16,7 @@ namespace {
 
 constexpr const char* move_button = ".lists.move";
 constexpr long move_padding = 6;  // on each side of >>
-constexpr const char* measure_label = ".lists.measure";
+constexpr const char* measure_label = ".lists.measure";  // never shown
 
 long pixels(TkWindow& window, const std::vector<Obj>& words) {
   return window.call(words).as_integer().value_or(0);
@@ -72,13 +72,16 @@ void fit_lists_pane(TkWindow& window) {
   long lines = 2;
   const Obj font = window.call({caption, "cget", "-font"});
   const long line_height = std::max(pixels(window, {"font", "metrics", font, "-linespace"}), 1L);
-  window.call({"label", measure_label, "-font", font, "-wraplength", Obj::integer(wrap), "-padx",
-               "0", "-pady", "0", "-borderwidth", "0", "-highlightthickness", "0"});
+  if (window.call({"winfo", "exists", measure_label}).str() != "1") {
+    window.call({"label", measure_label, "-padx", "0", "-pady", "0", "-borderwidth", "0",
+                 "-highlightthickness", "0"});
+  }
+  window.call({measure_label, "configure", "-font", font, "-wraplength",
+               window.call({caption, "cget", "-wraplength"})});
   for (const std::string& text : longest_inbox_captions()) {
     window.call({measure_label, "configure", "-text", text});
     lines = std::max(lines, requested(window, "reqheight", measure_label) / line_height);
   }
-  window.call({"destroy", measure_label});
   window.call({caption, "configure", "-height", Obj::integer(lines)});
   window.call({"update", "idletasks"});
   // The buttons begin level with "Sort by name" and "Selected Images", below
