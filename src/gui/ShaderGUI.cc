@@ -4,6 +4,7 @@
 #include <exception>
 #include <utility>
 
+#include "gui/appIcon.h"
 #include "gui/availableList.h"
 #include "gui/dropTarget.h"
 #include "gui/events.h"
@@ -43,11 +44,16 @@ void build_lists_pane(TkWindow& window, int row) {
   grid_cell(window, ".lists", row, 0, "nsew");
 }
 
-// Keys users expect: Return generates, Ctrl-Q (Cmd-Q on a Mac) quits.
+// Keys users expect: Return generates, Enter presses the button that has
+// the focus (Tk's own buttons take only Space), Ctrl-Q (Cmd-Q on a Mac)
+// quits.
 void bind_shortcuts(TkWindow& window) {
   Obj go = window.event_command(key_go);
   window.call({"bind", ".shader", "<Return>", go});
   window.call({"bind", ".shader", "<KP_Enter>", go});
+  for (const char* enter : {"<Return>", "<KP_Enter>"}) {
+    window.call({"bind", "Button", enter, "tk::ButtonInvoke %W"});
+  }
   if (is_aqua(window)) {
     window.call({"bind", "all", "<Command-q>", window.event_command(key_quit)});
   }
@@ -271,6 +277,7 @@ void build_window(TkWindow& window) {
   set_look(window);
   window.call({"wm", "title", ".", app_name});
   window.call({"wm", "resizable", ".", "1", "1"});
+  set_app_icon(window);
   window.call({"label", ".heading", "-text", app_name, "-font", heading_font});
   grid_cell(window, ".heading", 0, 0, "w");
   build_folder_rows(window, 1);

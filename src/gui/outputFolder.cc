@@ -22,7 +22,7 @@ std::string without_final_slash(std::string folder) {
 
 std::string output_line_text(const std::string& chosen_folder) {
   const std::string folder =
-      chosen_folder.empty() ? std::string(output_folder("mac")) : display_text(chosen_folder);
+      chosen_folder.empty() ? std::string(output_folder("mac")) : display_text(platform::shown_path(chosen_folder));
   return "Output path: " + folder + "   --> Browser tray->Shaders->My Shaders";
 }
 
@@ -68,14 +68,14 @@ std::string create_output_folder(const LoopState& state) {
   const platform::FolderResult made = platform::make_folders(folder);
   if (made.error == 0) return "";
   std::string why = platform::error_text(made.error);
-  if (made.error == ENOTDIR) why = quoted_display_text(made.part) + " is not a folder";
+  if (made.error == ENOTDIR) why = quoted_display_text(platform::shown_path(made.part)) + " is not a folder";
   if (made.error == ELOOP) {
     // A link to a drive taken out, or one that someone else put there.
-    why = quoted_display_text(made.part) +
+    why = quoted_display_text(platform::shown_path(made.part)) +
           (platform::is_folder(made.part) ? " is a link that someone else owns"
                                           : " is a link to a folder that is not there");
   }
-  return "The output folder " + quoted_display_text(folder) + " could not be created: " + why +
+  return "The output folder " + quoted_display_text(platform::shown_path(folder)) + " could not be created: " + why +
          ". Nothing was written.";
 }
 

@@ -129,6 +129,13 @@ bool restore_geometry(TkWindow& window, const settings::Geometry& g) {
   return true;
 }
 
+void centre_window(TkWindow& window) {
+  auto number = [&window](const char* what) { return main_window_number(window, what); };
+  const long x = std::max(0L, (number("screenwidth") - number("width")) / 2);
+  const long y = std::max(0L, (number("screenheight") - number("height")) / 2);
+  window.call({"wm", "geometry", ".", "+" + std::to_string(x) + "+" + std::to_string(y)});
+}
+
 std::string window_geometry(TkWindow& window) {
   return window.call({"wm", "geometry", "."}).str();
 }
