@@ -14,6 +14,16 @@
 namespace velmora::gui {
 namespace {
 
+std::string output_of(const std::string& command) {
+  std::string text;
+  FILE* out = ::popen(command.c_str(), "r");
+  if (out == nullptr) return text;
+  char buf[65536];
+  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, out)) > 0;) text.append(buf, n);
+  ::pclose(out);
+  return text;
+}
+
 class Conventions : public Gui {
  protected:
   void SetUp() override {
@@ -56,16 +66,18 @@ TEST_F(Conventions, EnterPressesTheFocusedButtonAndReturnStillGenerates) {
 // The icon as the window manager reads it: _NET_WM_ICON holds each size as
 // its width and height, then its pixels.
 TEST_F(Conventions, TheWindowCarriesTheProgramsIconInThreeSizes) {
-  if (std::system("command -v xprop >/dev/null") != 0) GTEST_SKIP() << "needs xprop";
+  if (std::system("command -v xprop >/dev/null && command -v xwininfo >/dev/null") != 0) {
+    GTEST_SKIP() << "needs xprop and xwininfo";
+  }
   w().call({"update"});
+  // Tk keeps it on the wrapper, the parent of the window "wm frame" names
+  // while no window manager has reparented it.
   const std::string frame = w().call({"wm", "frame", "."}).str();
-  const std::string command = "xprop -id " + frame + " -notype _NET_WM_ICON";
-  FILE* out = ::popen(command.c_str(), "r");
-  ASSERT_NE(out, nullptr);
-  std::string text;
-  char buf[65536];
-  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, out)) > 0;) text.append(buf, n);
-  ::pclose(out);
+  const std::string tree = output_of("xwininfo -tree -id " + frame);
+  const std::size_t parent = tree.find("Parent window id: ");
+  ASSERT_NE(parent, std::string::npos) << tree;
+  const std::string wrapper = tree.substr(parent + 18, tree.find(' ', parent + 18) - parent - 18);
+  const std::string text = output_of("xprop -id " + wrapper + " -notype _NET_WM_ICON");
   for (const char* size : {"16 x 16", "32 x 32", "64 x 64"}) {
     EXPECT_NE(text.find(std::string("Icon (") + size + ")"), std::string::npos)
         << size << "\n" << text.substr(0, 300);
