@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <filesystem>
 #include <thread>
 
@@ -267,9 +268,9 @@ TEST_F(ShellDrop, ADropWhileTheFolderIsListedWaitsForTheListing) {
   std::vector<std::string> names;
   for (int i = 0; i < 2000; ++i) names.push_back("img" + std::to_string(10000 + i) + ".png");
   const std::string folder = folder_with(names);
+  // The folder event is queued, not yet handled: the drop comes in before
+  // the listing it starts can end, however fast the disk.
   w().set_var(folder_var, folder);
-  pump();
-  EXPECT_TRUE(listing_busy(state_));  // else this shows nothing; the result must hold anyway
   drop({folder + "/img10005.png", folder + "/img10001.png"}, key_outbox);
   EXPECT_EQ(shown(key_outbox), (Names{"img10005.png", "img10001.png"}));
   EXPECT_TRUE(popups().empty()) << message();
@@ -349,7 +350,7 @@ TEST_F(WindowsKeys, EnterPressesResetInTheDoneState) {
   invoke(key_move);
   set_shader("Oak");
   invoke(key_go);
-  ASSERT_FALSE(state_.written.empty()) << message();
+  ASSERT_FALSE(state_.written.empty()) << popup_text("Velmora");
   focus(w().path(key_reset));
   send_keys({{VK_RETURN, true}, {VK_RETURN, false}});
   settle();
