@@ -13,11 +13,13 @@ ifeq ($(shell uname -s),Darwin)
   RUN_BIN = ./$(BUILD)/src/gui/Velmora.app/Contents/MacOS/Velmora
   # Homebrew keeps Tcl/Tk out of the default paths: tcl-tk is 9.0, tcl-tk@8 is 8.6.
   TCLTK ?= tcl-tk
-  override CMAKE_FLAGS += -DCMAKE_PREFIX_PATH=$(shell brew --prefix $(TCLTK) 2>/dev/null)
+  # CI gives the prefix of its own universal build (tools/mac/build-deps).
+  TCLTK_PREFIX ?= $(shell brew --prefix $(TCLTK) 2>/dev/null)
+  override CMAKE_FLAGS += -DCMAKE_PREFIX_PATH="$(TCLTK_PREFIX)"
 endif
 
 .PHONY: run test build package bundle check-bundle check-app deps deps-test clean \
-        windows windows-test windows-package windows-package-test
+        windows windows-test windows-package windows-package-test test-tk9
 
 run: deps build
 	$(RUN_BIN)
@@ -85,6 +87,11 @@ windows-package: windows
 # preset, upgrade, uninstall, and the zip run from an awkward path.
 windows-package-test: windows-package
 	xvfb-run -a -s "-screen 0 1920x1200x24" tools/windows/check-install $(WINDOWS_BUILD)
+
+# The whole suite against Tcl/Tk 9.0 and Debian 13's libraries, in a Debian 13
+# chroot made once and cached under ~/.cache/velmora-tk9 (root).
+test-tk9:
+	tools/test-tk9 -j $(JOBS)
 
 deps:
 	@tools/install-deps

@@ -6,6 +6,7 @@
 
 #include "gui/appIcon.h"
 #include "gui/availableList.h"
+#include "gui/batchWindow.h"
 #include "gui/dropTarget.h"
 #include "gui/events.h"
 #include "gui/folderChooser.h"
@@ -19,8 +20,10 @@
 #include "gui/screenFit.h"
 #include "gui/selectedList.h"
 #include "gui/slotColumn.h"
+#include "gui/undo.h"
 #include "gui/widgets.h"
 #include "gui/windowLook.h"
+#include "platform/desktop.h"
 
 namespace velmora::gui {
 namespace {
@@ -34,7 +37,7 @@ void build_lists_pane(TkWindow& window, int row) {
   build_available_list(window, ".lists", 3);
   make_button(window, key_move, ".lists.move", ">>");
   build_selected_list(window, ".lists");
-  window.call({"grid", ".lists.move", "-row", "1", "-column", "2", "-padx", "8"});
+  window.call({"grid", ".lists.move", "-row", "1", "-column", "2", "-padx", "6"});
   build_slot_column(window, ".lists.slots");
   window.call({"grid", ".lists.slots", "-row", "1", "-column", "4", "-sticky", "ns", "-padx", "2"});
   for (const char* column : {"0", "3"}) {
@@ -58,6 +61,9 @@ void bind_shortcuts(TkWindow& window) {
     window.call({"bind", "all", "<Command-q>", window.event_command(key_quit)});
   }
   window.call({"bind", "all", "<Control-q>", window.event_command(key_quit)});
+  for (std::string_view field : {key_folder, key_shader}) {
+    bind_field_keys(window, window.path(field));
+  }
 }
 
 // The application menu's About, Help and Quit items on a Mac.
@@ -103,6 +109,7 @@ void generate(TkWindow& window, LoopState& state, const WindowEvent& event,
       break;
     case Generated::Outcome::no_name:
       show_passing_note(window, state, key_name_hint, name_hint);
+      window.call({"focus", window.path(key_shader)});
       break;
     case Generated::Outcome::failed:
       show_error(window, generated.error);
@@ -111,15 +118,20 @@ void generate(TkWindow& window, LoopState& state, const WindowEvent& event,
       // Carrara's own folder may be made here; a chosen one that is gone (a
       // drive taken out, say) is better chosen anew than made on another disk.
       std::vector<TkWindow::PopupButton> ways;
-      if (offer_ways && state.remembered.output_folder.empty()) {
+      const bool can_create = offer_ways && state.remembered.output_folder.empty();
+      if (can_create) {
         ways.push_back({std::string(label_create_it), std::string(key_create_output)});
       }
       if (offer_ways) ways.push_back({std::string(label_choose), std::string(key_choose_output)});
-      show_error(window, generated.error, ways);
+      show_error(window, offer_ways ? missing_folder_text(state, can_create) : generated.error,
+                 ways);
       break;
     }
     case Generated::Outcome::written:
       set_saved_note(window, saved_note(generated.file_name));
+      if (generated.file_name.starts_with('.') && platform::hides_dot_files()) {
+        show_passing_note(window, state, key_name_hint, hidden_note);
+      }
       remember_listed_folder(window, state);
       // Written, but perhaps not yet durable: done all the same, or the next
       // Generate would write a second preset.
@@ -145,9 +157,10 @@ void create_output(TkWindow& window, LoopState& state, const WindowEvent& event)
   }
 }
 
-void pick_recent(TkWindow& window, const LoopState& state, int entry) {
+void pick_recent(TkWindow& window, LoopState& state, int entry) {
   const auto& recent = state.remembered.recent_folders;
   if (entry >= 0 && static_cast<std::size_t>(entry) < recent.size()) {
+    state.folder_cause = LoopState::FolderCause::action;
     window.set_var(folder_var, Obj(recent[static_cast<std::size_t>(entry)]));
   }
 }
@@ -155,9 +168,12 @@ void pick_recent(TkWindow& window, const LoopState& state, int entry) {
 // A new folder event empties the preview; a folder shown takes the files
 // dropped from it.
 void folder_event(TkWindow& window, LoopState& state, const WindowEvent& event) {
+  state.folder_text = event.folder;
+  const std::size_t had = state.selected.size();
   const FolderEvent outcome = on_folder(window, state, event);
   if (outcome != FolderEvent::ignored) clear_preview(window, state);
   if (outcome == FolderEvent::shown) add_dropped_files(window, state);
+  after_folder_event(window, state, outcome, had);
 }
 
 // The one place that knows which handler takes which event.
@@ -186,7 +202,10 @@ void dispatch(TkWindow& window, LoopState& state, const WindowEvent& event) {
       on_drop(window, state);
       break;
     case EventId::listed:
-      if (on_listed(window, state, event.generation)) add_dropped_files(window, state);
+      if (on_listed(window, state, event.generation)) {
+        add_dropped_files(window, state);
+        after_listing_shown(window, state);
+      }
       break;
     case EventId::listing_tick:
       on_listing_tick(window, state, event.generation);
@@ -242,11 +261,13 @@ void dispatch(TkWindow& window, LoopState& state, const WindowEvent& event) {
     case EventId::output_change:
     case EventId::choose_output:
       state.generate_after_choice = event.id == EventId::choose_output;
+      state.batch_after_choice = false;
       on_browse(window, state, ChooserFor::output);
       break;
     case EventId::output_chosen:
       change_output_folder(window, state, state.chosen_output);
       if (std::exchange(state.generate_after_choice, false)) generate(window, state, event, false);
+      if (std::exchange(state.batch_after_choice, false)) on_batch_go(window, state);
       break;
     case EventId::output_default:
       change_output_folder(window, state, "");
@@ -259,6 +280,69 @@ void dispatch(TkWindow& window, LoopState& state, const WindowEvent& event) {
       break;
     case EventId::about:
       open_popup(window, about_popup);
+      break;
+    case EventId::batch:
+      on_batch(window, state);
+      break;
+    case EventId::batch_scope:
+      on_batch_scope(window, state);
+      break;
+    case EventId::batch_read:
+      on_batch_read(window, state, event.generation);
+      break;
+    case EventId::batch_tick:
+      on_batch_tick(window, state, event.generation);
+      break;
+    case EventId::batch_toggle:
+      on_batch_toggle(window, state, event.entry);
+      break;
+    case EventId::batch_pick:
+      on_batch_pick(window, state);
+      break;
+    case EventId::batch_rename:
+      on_batch_rename(window, state);
+      break;
+    case EventId::batch_edit_done:
+      on_batch_edit_done(window, state);
+      break;
+    case EventId::batch_all:
+      on_batch_check_all(window, state, true);
+      break;
+    case EventId::batch_none:
+      on_batch_check_all(window, state, false);
+      break;
+    case EventId::batch_go:
+      on_batch_go(window, state);
+      break;
+    case EventId::batch_written:
+      on_batch_written(window, state, event.generation);
+      break;
+    case EventId::batch_cancel:
+      on_batch_cancel(window, state);
+      break;
+    case EventId::batch_close:
+      on_batch_close(window, state);
+      break;
+    case EventId::batch_show:
+      on_batch_show(window, state);
+      break;
+    case EventId::batch_create_output:
+      on_batch_create_output(window, state);
+      break;
+    case EventId::batch_choose_output:
+      on_batch_choose_output(window, state);
+      break;
+    case EventId::undo:
+      on_undo(window, state);
+      break;
+    case EventId::redo:
+      on_redo(window, state);
+      break;
+    case EventId::field_left:
+      on_field_left(window, state, event.list);
+      break;
+    case EventId::any_case:
+      on_any_case(window, state, window.get_var(any_case_var) == "1");
       break;
   }
 }
@@ -302,13 +386,17 @@ void build_window(TkWindow& window) {
 
   build_preview(window, ".lists.edit");
   build_notes(window);
+  build_undo(window);
   define_list_commands(window);
   define_keyboard_commands(window);
+  prepare_batch(window);
   bind_available_list(window);
   bind_selected_list(window);
   window.set_var(sort_var, Obj::integer(0));
+  window.set_var(any_case_var, Obj::integer(0));
 
-  fit_scaling(window);  // before it is shown: each try lays the window out anew
+  // Before it is shown: each try lays the window out anew.
+  fit_scaling(window, [&window] { reserve_done_room(window); });
   window.call({"wm", "deiconify", "."});
   window.call({"update", "idletasks"});
   enable_drops(window);  // tkdnd marks the toplevel's X window, which exists once mapped
@@ -323,8 +411,15 @@ bool handle_event(TkWindow& window, LoopState& state, const Event& raised) {
   }
   if (event->id == EventId::closed || event->id == EventId::quit) return false;
   try {
-    if (is_user_action(event->id)) clear_passing_notes(window, state);
+    if (is_user_action(event->id)) {
+      clear_passing_notes(window, state);
+      // Typing on in the folder field keeps what its last event cleared in view.
+      if (event->id != EventId::folder) hide_cleared_note(window, state);
+    }
+    before_event(window, state, *event);
     dispatch(window, state, *event);
+    after_event(window, state, *event);
+    update_batch_button(window, state);
   } catch (const std::exception& e) {
     try {
       show_error(window, std::string("Something went wrong: ") + e.what());

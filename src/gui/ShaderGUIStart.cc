@@ -15,13 +15,16 @@
 namespace velmora::gui {
 namespace {
 
-// Shows what `state.remembered` holds: "Sort by name", the output folder,
-// the Recent menu and the window's place (the middle of the screen on a
-// first start).
+// Shows what `state.remembered` holds: "Sort by name", "Any case", the output
+// folder, the Recent menu and the window's place (the middle of the screen on
+// a first start).
 void apply_remembered(TkWindow& window, LoopState& state) {
   const settings::Settings& remembered = state.remembered;
   state.sort_by_name = remembered.sort_by_name;
+  state.built.sort_by_name = remembered.sort_by_name;  // where Undo starts
   window.set_var(sort_var, Obj::integer(remembered.sort_by_name ? 1 : 0));
+  state.any_case = remembered.any_case;
+  window.set_var(any_case_var, Obj::integer(remembered.any_case ? 1 : 0));
   use_output_folder(window, state, remembered.output_folder);
   show_recent_folders(window, remembered.recent_folders);
   window.call({"update", "idletasks"});
@@ -65,6 +68,7 @@ void finish_shader_gui(TkWindow& window, LoopState& state) {
       settings::remember_folder(state.remembered, state.listedFolder);
     }
     state.remembered.sort_by_name = state.sort_by_name;
+    state.remembered.any_case = state.any_case;
     if (window.is_open()) {
       const std::string now = window_geometry(window);
       if (now != state.start_geometry) {

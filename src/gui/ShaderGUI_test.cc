@@ -213,6 +213,8 @@ TEST_F(Gui, GenerateWritesEverySelectedImageAsAChannel) {
 TEST_F(Gui, GenerateUsesTheListedFolderAfterTheFieldIsEmptied) {
   std::string folder = folder_with({"a.jpg"});
   set_folder(folder);
+  // On a busy machine the listing may outlast its budget.
+  ASSERT_TRUE(pump_until([&] { return shown(key_inbox).size() == 1; }));
   select(key_inbox, {0});
   invoke(key_move);
   set_folder("");

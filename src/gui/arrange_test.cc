@@ -279,10 +279,10 @@ TEST_F(Arrange, EveryKeyDoesItsJob) {
 
 TEST_F(Arrange, TabFollowsTheReadingOrder) {
   const std::vector<std::string_view> order = {
-      key_folder, key_browse,  key_recent,    key_sort,   key_inbox,         key_move,
-      key_outbox, key_remove,  key_clear,     key_move_up, key_move_down,    key_shader,
-      key_output_change,       key_go,        key_reset,  key_help,          key_about,
-      key_quit};
+      key_folder, key_browse,  key_recent,    key_any_case, key_sort,          key_inbox,
+      key_move,   key_outbox,  key_remove,    key_clear,    key_move_up,       key_move_down,
+      key_shader, key_output_change,          key_go,       key_reset,         key_help,
+      key_about,  key_quit};
   w().call({"focus", "-force", w().path(order[0])});
   for (std::size_t i = 1; i < order.size(); ++i) {
     w().call({"event", "generate", w().call({"focus"}), "<KeyPress>", "-keysym", "Tab"});

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <tcl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -124,6 +125,42 @@ TEST_F(RealProgram, AFileSizeLimitGivesAMessageNotADeath) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
+TEST_F(RealProgram, AFileSizeLimitStopsABatchAndSaysWhatWasWritten) {
+  testing::TempDir pack;
+  // The third material's longer folder name makes its preset the one that
+  // passes the limit; one image each.
+  const std::string long_name = "B" + std::string(150, 'y');
+  for (const std::string& m : {std::string("A1"), std::string("A2"), long_name, std::string("C1")}) {
+    std::filesystem::create_directory(pack / m);
+    testing::write_file(pack / (m + "/" + m + "_c.jpg"), "img");
+  }
+  start(700);  // a one-image preset from a short folder is under 700 bytes
+  send({"set", "::velmora::folder", pack / "A1"});
+  ASSERT_TRUE(eventually([&] { return send({".lists.inbox", "size"}) == "1"; }));
+  send({".lists.inbox", "selection", "set", "0"});
+  send({".lists.move", "invoke"});
+  ASSERT_TRUE(eventually([&] { return send({".buttons.batch", "cget", "-state"}) == "normal"; }));
+  send_async({".buttons.batch", "invoke"});
+  ASSERT_TRUE(eventually([&] {
+    return send({".batch.buttons.go", "cget", "-text"}) == "Generate 4 presets";
+  }));
+  send_async({".batch.buttons.go", "invoke"});
+  ASSERT_TRUE(eventually([&] { return !send({".batch.summary.text", "cget", "-text"}).empty(); }));
+  ASSERT_TRUE(alive()) << "the program died";
+  const std::string summary = send({".batch.summary.text", "cget", "-text"});
+  EXPECT_NE(summary.find("The batch stopped at \"" + long_name +
+                         "\": The shader file would be larger than this system allows"),
+            std::string::npos) << summary;
+  EXPECT_NE(summary.find("Written before it (2): A1-"), std::string::npos) << summary;
+  const std::vector<std::string> written = home_.presets();
+  ASSERT_EQ(written.size(), 2u);  // no partial file, and nothing after the failure
+  EXPECT_EQ(written[0].substr(0, 3), "A1-");
+  EXPECT_EQ(written[1].substr(0, 3), "A2-");
+  send_async({".buttons.quit", "invoke"});
+  int status = wait_exit(5s);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+}
+
 TEST_F(RealProgram, QuitWhileAHugeFolderIsListedExitsAtOnce) {
   if (!std::filesystem::is_directory("/dev/shm")) GTEST_SKIP() << "no /dev/shm tmpfs here";
   char tmpl[] = "/dev/shm/velmora-quit-XXXXXX";
@@ -139,6 +176,22 @@ TEST_F(RealProgram, QuitWhileAHugeFolderIsListedExitsAtOnce) {
   std::filesystem::remove_all(dir, ec);
   ASSERT_NE(status, -1) << "still running 5 s after Quit";
   ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// The Tcl the program runs is the one it was built for: a build pointed at
+// 9.0 beside a system whose default is 8.6 must not load 8.6 (test-tk9 sets
+// the major version it expects).
+TEST_F(RealProgram, RunsTheTclItWasBuiltAgainst) {
+  start();
+  const std::string level = send({"info", "patchlevel"});
+  EXPECT_EQ(level.rfind(std::string(TCL_VERSION) + ".", 0), 0u) << level;
+#ifdef VELMORA_EXPECT_TCL_MAJOR
+  EXPECT_EQ(level.substr(0, level.find('.')), VELMORA_EXPECT_TCL_MAJOR) << level;
+#endif
+  send_async({".buttons.quit", "invoke"});
+  int status = wait_exit(5s);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 

@@ -141,6 +141,7 @@ void on_drop(TkWindow& window, LoopState& state) {
   if (paths.empty()) return;
   if (paths.size() == 1 && is_folder(paths[0])) {
     state.dropped.reset();
+    state.folder_cause = LoopState::FolderCause::action;
     window.set_var(folder_var, paths[0]);
     return;
   }
@@ -177,6 +178,7 @@ void on_drop(TkWindow& window, LoopState& state) {
     return;
   }
   state.dropped = LoopState::DroppedFiles{std::move(resolved), std::move(names)};
+  state.folder_cause = LoopState::FolderCause::action;
   window.set_var(folder_var, folder);  // its folder event lists it, then the files are added
 }
 

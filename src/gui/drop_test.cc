@@ -34,13 +34,15 @@ class Drop : public Gui {
  protected:
   void SetUp() override {
     Gui::SetUp();
-    if (std::system("command -v xdotool >/dev/null && command -v wish >/dev/null") != 0) {
-      GTEST_SKIP() << "needs xdotool and wish";
-    }
+    // Missing, or built for another Tcl (Debian 13's tkdnd under Tcl 9).
     try {
       w().call({"package", "present", "tkdnd"});
     } catch (const TclError&) {
-      GTEST_SKIP() << "tkdnd is not installed: the window takes no drops";
+      GTEST_SKIP() << "no tkdnd for Tcl " << w().call({"info", "tclversion"}).str()
+                   << ": the window takes no drops";
+    }
+    if (std::system("command -v xdotool >/dev/null && command -v wish >/dev/null") != 0) {
+      GTEST_SKIP() << "needs xdotool and wish";
     }
     write_file(scripts_ / "source.tcl", source_script);
   }

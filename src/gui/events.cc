@@ -50,6 +50,28 @@ constexpr EventRow event_table[] = {
     {key_choose_output, EventId::choose_output, by_user, Carries::nothing},
     {key_help, EventId::help, by_user, Carries::nothing},
     {key_about, EventId::about, by_user, Carries::nothing},
+    {key_batch, EventId::batch, by_user, Carries::nothing},
+    {key_batch_scope, EventId::batch_scope, by_user, Carries::nothing},
+    {key_batch_read, EventId::batch_read, by_window, Carries::generation},
+    {key_batch_tick, EventId::batch_tick, by_window, Carries::generation},
+    {key_batch_toggle, EventId::batch_toggle, by_user, Carries::entry},
+    {key_batch_pick, EventId::batch_pick, by_user, Carries::nothing},
+    {key_batch_rename, EventId::batch_rename, by_user, Carries::nothing},
+    {key_batch_edit_done, EventId::batch_edit_done, by_user, Carries::nothing},
+    {key_batch_all, EventId::batch_all, by_user, Carries::nothing},
+    {key_batch_none, EventId::batch_none, by_user, Carries::nothing},
+    {key_batch_go, EventId::batch_go, by_user, Carries::nothing},
+    {key_batch_written, EventId::batch_written, by_window, Carries::generation},
+    {key_batch_cancel, EventId::batch_cancel, by_user, Carries::nothing},
+    {key_batch_close, EventId::batch_close, by_user, Carries::nothing},
+    {key_batch_show, EventId::batch_show, by_user, Carries::nothing},
+    {key_batch_create_output, EventId::batch_create_output, by_user, Carries::nothing},
+    {key_batch_choose_output, EventId::batch_choose_output, by_user, Carries::nothing},
+    {key_undo, EventId::undo, by_user, Carries::nothing},
+    {key_redo, EventId::redo, by_user, Carries::nothing},
+    // Leaving a field is no action: the notes of the last one stay.
+    {key_field_left, EventId::field_left, by_window, Carries::list},
+    {key_any_case, EventId::any_case, by_user, Carries::nothing},
 };
 
 const EventRow* row_of(std::string_view key) {

@@ -50,6 +50,29 @@ enum class EventId {
   choose_output,
   help,
   about,
+  // Batch.
+  batch,
+  batch_scope,
+  batch_read,
+  batch_tick,
+  batch_toggle,
+  batch_pick,
+  batch_rename,
+  batch_edit_done,
+  batch_all,
+  batch_none,
+  batch_go,
+  batch_written,
+  batch_cancel,
+  batch_close,
+  batch_show,
+  batch_create_output,
+  batch_choose_output,
+  // Undo and Redo, and the end of a visit to a text field.
+  undo,
+  redo,
+  field_left,
+  any_case,
 };
 
 // An event as its handler takes it. Only the fields its id names are set;
@@ -61,9 +84,11 @@ struct WindowEvent {
   // inbox_double, outbox_double, preview: the entry; recent_pick: the
   // folder's place in Recent.
   int entry = -1;
-  // typed, preview: 0 for the available list, 1 for the selected list.
+  // typed, preview: 0 for the available list, 1 for the selected list;
+  // field_left: 0 for the folder field, 1 for the name field.
   int list = -1;
-  // listed, listing_tick, fill: the folder event or filling it belongs to.
+  // listed, listing_tick, fill, batch_read, batch_tick, batch_written: the
+  // folder event, filling or batch run it belongs to; batch_toggle: the row.
   int generation = -1;
   // previewed: the preview request it answers.
   int request = -1;

@@ -7,7 +7,6 @@
 #include "platform/system.h"
 #include "portal/folderPortal.h"
 #include "shader/displayText.h"
-#include "shader/folderPath.h"
 #include "shader/shaderWriter.h"
 
 namespace velmora::gui {
@@ -47,13 +46,17 @@ std::string start_folder(TkWindow& window, const LoopState& state, ChooserFor pu
     const std::string& chosen = state.remembered.output_folder;
     return nearest_folder(chosen.empty() ? output_directory() : chosen);
   }
-  const std::string current = resolve_folder_text(window.get_var(folder_var));
+  // The field's text as its folder event resolved it; an emptied field keeps
+  // the folder listed before, which is not where it points now.
+  const std::string current =
+      window.get_var(folder_var).empty() ? std::string() : state.listedFolder;
   if (!current.empty() && platform::is_folder(current)) return current;
   return nearest_folder(state.remembered.last_folder);
 }
 
 void take(TkWindow& window, LoopState& state, ChooserFor purpose, const std::string& folder) {
   if (purpose == ChooserFor::images) {
+    state.folder_cause = LoopState::FolderCause::action;
     window.set_var(folder_var, Obj(folder));
   } else {
     state.chosen_output = folder;
@@ -107,8 +110,14 @@ void build_folder_rows(TkWindow& window, int row) {
                "-takefocus", "1", "-highlightthickness", "1"});
   window.call({"menu", ".folderrow.recent.menu", "-tearoff", "0"});
   show_recent_folders(window, {});
-  window.call({"grid", ".folderrow.folder", ".folderrow.browse", ".folderrow.recent", "-sticky",
-               "ew", "-padx", "3"});
+  // Which of the folder's files are listed. Beside the caption it would
+  // widen the lists whenever the caption grows ("no such folder").
+  window.add_element(key_any_case, ".folderrow.anycase");
+  window.call({"checkbutton", ".folderrow.anycase", "-text", "Any case", "-variable",
+               any_case_var, "-command", window.event_command(key_any_case), "-selectcolor",
+               dark_blue_3.button_background});
+  window.call({"grid", ".folderrow.folder", ".folderrow.browse", ".folderrow.recent",
+               ".folderrow.anycase", "-sticky", "ew", "-padx", "3"});
   window.call({"grid", "columnconfigure", ".folderrow", "0", "-weight", "1"});
   grid_cell(window, ".folderrow", row + 1, 0, "ew");
 }

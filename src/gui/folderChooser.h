@@ -20,8 +20,8 @@ namespace velmora::gui {
 // chooser opens at once then.
 inline constexpr std::chrono::milliseconds portal_budget{50};
 
-// The rows "Select Folder" and the folder field with Browse and Recent, from grid row
-// `row` of the main window on.
+// The rows "Select Folder" and the folder field with Browse, Recent and "Any
+// case", from grid row `row` of the main window on.
 void build_folder_rows(TkWindow& window, int row);
 
 // Fills the Recent menu with `folders`, newest first, shown readably; a

@@ -1,12 +1,10 @@
 #include "gui/folderListing.h"
 
-#include <algorithm>
-
 #include "gui/listBoxes.h"
 #include "gui/widgets.h"
+#include "platform/folderReader.h"
 #include "platform/system.h"
 #include "selection/listOrder.h"
-#include "shader/folderPath.h"
 #include "shader/shaderWriter.h"
 
 namespace velmora::gui {
@@ -32,12 +30,9 @@ void schedule(TkWindow& window, long ms, std::string_view key, int generation) {
 
 // Adds the next slice of the listing to the available list, and schedules
 // the rest. The pause of one millisecond lets Tk redraw between slices.
-void fill_slice_of(TkWindow& window, LoopState& state,
-                   std::chrono::milliseconds budget = fill_slice) {
-  if (budget >= std::chrono::milliseconds(1)) {
-    state.shown_count = append_to_list(window, key_inbox, state.inboxFiles, state.view,
-                                       state.shown_count, budget);
-  }
+void fill_slice_of(TkWindow& window, LoopState& state) {
+  state.shown_count = append_to_list(window, key_inbox, state.inboxFiles, state.view,
+                                     state.shown_count, fill_slice);
   if (state.shown_count < state.inboxFiles.size()) {
     schedule(window, 1, key_fill, state.fill_generation);
   }
@@ -52,23 +47,9 @@ void refill(TkWindow& window, LoopState& state) {
   window.call({window.path(key_inbox), "yview", "moveto", "0"});  // shown from its top
 }
 
-void append_moved(std::vector<std::string>& to, std::vector<std::string>& from) {
-  if (to.empty()) {
-    to.swap(from);
-  } else {
-    to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
-  }
-  from.clear();
-}
-
 void show_listing(TkWindow& window, LoopState& state) {
   FolderListing& listing = *state.listing;
   state.inboxFiles = std::move(listing.files);
-  // What a streamed listing still held; `taken` is empty unless the worker
-  // ended before the loop gave it back.
-  append_moved(state.inboxFiles, listing.taken);
-  append_moved(state.inboxFiles, listing.taken_rest);
-  append_moved(state.inboxFiles, listing.handed);
   if (!state.sort_by_name) {
     state.view.clear();
   } else if (listing.sort) {
@@ -76,124 +57,33 @@ void show_listing(TkWindow& window, LoopState& state) {
   } else {
     state.view = natural_order(state.inboxFiles);
   }
-  set_caption(window, inbox_caption_for(listing.problem));
+  state.case_only = listing.case_only;
+  set_caption(window, inbox_caption_for(listing.problem, listing.case_only));
   state.listing.reset();
   refill(window, state);
 }
 
-// The worker's side of a listing without sorting: names go to the loop in
-// batches as they are found.
-// Under the mutex: the names the loop gave back go in front of the rest. The
-// loop no longer waits on the mutex then, so the worker may take its time.
-void join_taken(FolderListing& listing) {
-  if (listing.taken.empty() && listing.taken_rest.empty()) return;
-  append_moved(listing.taken, listing.taken_rest);
-  append_moved(listing.taken, listing.handed);
-  listing.handed.swap(listing.taken);
-  listing.taken.clear();
-}
-
-void hand_over_names(FolderListing& listing, const std::atomic<bool>& cancelled) {
-  std::string problem;
+// The worker's part: the whole folder is read before any of it is shown.
+void list_folder(FolderListing& listing, const std::atomic<bool>& cancelled) {
   try {
-    const std::size_t found = find_image_files(
-        listing.folder, &cancelled, &listing.entries_read, streaming_batch,
-        [&listing](std::vector<std::string>& names) {
-          {
-            std::lock_guard lock(listing.mutex);
-            join_taken(listing);
-            append_moved(listing.handed, names);
-          }
-          listing.handed_more.notify_one();
-        });
-    if (found == 0 && !cancelled) problem = folder_problem(listing.folder);
-  } catch (const std::exception&) {
-    problem = "too many entries to list";  // out of memory, most likely
-  }
-  {
-    std::lock_guard lock(listing.mutex);
-    if (problem.empty()) {
-      join_taken(listing);
-    } else {
-      // No part of the folder is shown as all of it.
-      listing.handed.clear();
-      listing.taken.clear();
-      listing.taken_rest.clear();
+    // One reading serves both rules: the names that pass only in lower case
+    // are counted, or kept, in listing order.
+    listing.files = platform::list_regular_files(listing.folder, is_image_file_name_any_case,
+                                                 &cancelled, &listing.entries_read);
+    if (!listing.any_case) {
+      const std::size_t all = listing.files.size();
+      std::erase_if(listing.files,
+                    [](const std::string& name) { return !is_image_file_name(name); });
+      listing.case_only = all - listing.files.size();
     }
-    listing.problem = std::move(problem);
-    listing.done = true;
+    if (listing.files.empty() && !cancelled) listing.problem = folder_problem(listing.folder);
+    if (!cancelled && listing.sort) listing.order = natural_order(listing.files);
+  } catch (const std::exception&) {
+    // Out of memory, most likely. No part of the folder is shown as all of it.
+    listing.files.clear();
+    listing.order.clear();
+    listing.problem = "too many entries to list";
   }
-  listing.handed_more.notify_one();
-}
-
-// Moves what the worker handed over into `batch`, waiting for more until
-// `deadline`; true once the worker has handed over everything.
-bool take_handed(FolderListing& listing, std::vector<std::string>& batch,
-                 std::chrono::steady_clock::time_point deadline) {
-  std::unique_lock lock(listing.mutex);
-  listing.handed_more.wait_until(lock, deadline,
-                                 [&listing] { return listing.done || !listing.handed.empty(); });
-  append_moved(batch, listing.handed);
-  return listing.done;
-}
-
-// Adds names to the available list as the worker finds them, so that Tk
-// measures them while the folder is still read. True once every name is in
-// inboxFiles (the list may still lack a tail, left to fill_slice_of). At
-// the deadline the list is emptied again: a listing under way shows nothing.
-bool show_while_listed(TkWindow& window, LoopState& state,
-                       std::chrono::steady_clock::time_point deadline) {
-  FolderListing& listing = *state.listing;
-  std::vector<std::string> batch;
-  bool done = false;
-  while (!(done = take_handed(listing, batch, deadline))) {
-    const auto left = deadline - std::chrono::steady_clock::now();
-    // No chunk is started without a millisecond left for it.
-    if (batch.empty() || left < std::chrono::milliseconds(1)) break;
-    const std::size_t added =
-        append_to_list(window, key_inbox, batch, {}, 0,
-                       std::chrono::duration_cast<std::chrono::milliseconds>(left));
-    state.inboxFiles.insert(state.inboxFiles.end(), std::make_move_iterator(batch.begin()),
-                            std::make_move_iterator(batch.begin() + long(added)));
-    batch.erase(batch.begin(), batch.begin() + long(added));
-    state.shown_count = state.inboxFiles.size();
-  }
-  if (done && !listing.problem.empty()) {
-    // It failed on the way: none of it is shown as if it were all.
-    clear_list(window, key_inbox);
-    state.inboxFiles.clear();
-    state.shown_count = 0;
-    return true;
-  }
-  if (done) {
-    append_moved(state.inboxFiles, batch);
-    return true;
-  }
-  clear_list(window, key_inbox);
-  // Given back whole (a swap): the worker puts what it still hands over
-  // after it, so that its end takes the listing without the loop moving a
-  // million names.
-  {
-    // Swaps only: if the worker is done already, show_listing joins them.
-    std::lock_guard lock(listing.mutex);
-    listing.taken.swap(state.inboxFiles);
-    listing.taken_rest.swap(batch);
-  }
-  state.inboxFiles.clear();
-  state.shown_count = 0;
-  return false;
-}
-
-// A listing done within the folder event's budget, shown before it returns.
-// A streamed one adds its tail only in the time left before `deadline`.
-void show_listed(TkWindow& window, LoopState& state,
-                 std::chrono::steady_clock::time_point deadline) {
-  if (state.listing->sort) return show_listing(window, state);
-  set_caption(window, inbox_caption_for(state.listing->problem));
-  state.listing.reset();
-  fill_slice_of(window, state,
-                std::min(fill_slice, std::chrono::duration_cast<std::chrono::milliseconds>(
-                                         deadline - std::chrono::steady_clock::now())));
 }
 
 }  // namespace
@@ -201,6 +91,13 @@ void show_listed(TkWindow& window, LoopState& state,
 std::string inbox_caption_for(std::string_view problem) {
   if (problem.empty()) return std::string(inbox_caption);
   return std::string(inbox_caption) + " (" + std::string(problem) + ")";
+}
+
+std::string inbox_caption_for(std::string_view problem, std::size_t case_only) {
+  if (!problem.empty() || case_only == 0) return inbox_caption_for(problem);
+  return inbox_caption_for(std::to_string(case_only) + (case_only == 1
+                                                            ? " more with an upper-case extension"
+                                                            : " more with upper-case extensions"));
 }
 
 std::string folder_problem(const std::string& folder) {
@@ -222,8 +119,10 @@ std::string listing_caption(std::size_t entries_read) {
          (entries_read == 1 ? " entry)" : " entries)");
 }
 
-FolderEvent on_folder(TkWindow& window, LoopState& state, const WindowEvent& event) {
-  if (event.folder.empty()) return FolderEvent::ignored;
+namespace {
+
+// Lists `folder` anew, as a folder event does, but leaves the selected list.
+FolderEvent start_listing(TkWindow& window, LoopState& state, const std::string& folder) {
   if (state.listing) state.listing->job->cancel();
   state.listing.reset();
   ++state.generation;
@@ -231,40 +130,39 @@ FolderEvent on_folder(TkWindow& window, LoopState& state, const WindowEvent& eve
   state.inboxFiles.clear();
   state.view.clear();
   state.shown_count = 0;
-  state.listedFolder = resolve_folder_text(event.folder);
+  state.case_only = 0;
+  state.listedFolder = folder;
   clear_list(window, key_inbox);
-  // An empty list box is not emptied again: Tk would redraw all of it.
-  if (!state.selected.empty()) {
-    state.selected.clear();
-    show_list(window, key_outbox, state.selected);
-  }
 
   auto listing = std::make_shared<FolderListing>();
   listing->generation = state.generation;
   listing->folder = state.listedFolder;
   listing->sort = state.sort_by_name;
+  listing->any_case = state.any_case;
   listing->job = window.run_in_background(
-      [listing](const std::atomic<bool>& cancelled) {
-        if (!listing->sort) return hand_over_names(*listing, cancelled);
-        listing->files = find_image_files(listing->folder, &cancelled, &listing->entries_read);
-        if (listing->files.empty() && !cancelled) {
-          listing->problem = folder_problem(listing->folder);
-        }
-        if (!cancelled) listing->order = natural_order(listing->files);
-      },
+      [listing](const std::atomic<bool>& cancelled) { list_folder(*listing, cancelled); },
       key_listed, state.generation);
   state.listing = listing;
-  const auto deadline = std::chrono::steady_clock::now() + streaming_budget;
-  const bool shown = listing->sort ? listing->job->wait_for(listing_budget)
-                                   : show_while_listed(window, state, deadline);
-  if (shown) {
+  if (listing->job->wait_for(listing_budget)) {
     listing->job->cancel();  // shown here; its end event is not needed
-    show_listed(window, state, deadline);
+    show_listing(window, state);
     return FolderEvent::shown;
   }
   set_caption(window, listing_caption(listing->entries_read.load()));
   schedule(window, listing_tick_ms, key_listing_tick, state.generation);
   return FolderEvent::listing;
+}
+
+}  // namespace
+
+FolderEvent on_folder(TkWindow& window, LoopState& state, const WindowEvent& event) {
+  if (event.folder.empty()) return FolderEvent::ignored;
+  // An empty list box is not emptied again: Tk would redraw all of it.
+  if (!state.selected.empty()) {
+    state.selected.clear();
+    show_list(window, key_outbox, state.selected);
+  }
+  return start_listing(window, state, platform::absolute_folder_text(event.folder));
 }
 
 bool on_listed(TkWindow& window, LoopState& state, int generation) {
@@ -293,6 +191,12 @@ void on_sort(TkWindow& window, LoopState& state, bool sort_by_name) {
   if (state.listing) return;  // the listing's end honours the new choice
   state.view = sort_by_name ? natural_order(state.inboxFiles) : std::vector<std::size_t>{};
   refill(window, state);
+}
+
+void on_any_case(TkWindow& window, LoopState& state, bool any_case) {
+  if (any_case == state.any_case) return;
+  state.any_case = any_case;
+  if (!state.listedFolder.empty()) start_listing(window, state, state.listedFolder);
 }
 
 bool listing_busy(const LoopState& state) {

@@ -12,9 +12,7 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,41 +24,34 @@
 
 namespace velmora::gui {
 
-
 inline constexpr std::chrono::milliseconds listing_budget{30};
-// Without sorting, the names are shown while the worker still reads the
-// folder, so that listing and Tk's measuring of the names overlap; a folder
-// not done within this budget is shown once listed, as a sorted one is.
-inline constexpr std::chrono::milliseconds streaming_budget{75};
-// Names the worker hands over at a time.
-inline constexpr std::size_t streaming_batch = 2048;
 // The longest the loop spends adding entries before it handles events again.
 inline constexpr std::chrono::milliseconds fill_slice{30};
 inline constexpr long listing_tick_ms = 200;
 
 // "Available Images (no such folder)", or the plain caption for no problem.
 std::string inbox_caption_for(std::string_view problem);
+// The caption of a listing shown: its problem, else how many files it left
+// out only for the case of their extension ("Available Images (3 more with
+// upper-case extensions)"), else the plain caption.
+std::string inbox_caption_for(std::string_view problem, std::size_t case_only);
 // What keeps `folder` from being listed, as inbox_caption_for shows it; ""
 // when it is a folder that can be read.
 std::string folder_problem(const std::string& folder);
 // "Available Images (listing… 250,000 entries)"
 std::string listing_caption(std::size_t entries_read);
 
-// One listing under way. The worker writes `files` and `entries_read`; the
-// loop reads `files` only once the job has finished. Without `sort`, the
-// worker hands its names over in `handed` instead, guarded by `mutex`.
+// One listing under way. The worker writes `files`, `order`, `problem` and
+// `entries_read`; the loop reads all but the count only once the job has
+// finished.
 struct FolderListing {
   int generation = 0;
   std::string folder;
   bool sort = false;  // also work out `order`, the natural order of `files`
+  bool any_case = false;  // list names that are images only in lower case
   std::vector<std::string> files;
-  std::mutex mutex;
-  std::condition_variable handed_more;
-  std::vector<std::string> handed;
-  // What the loop had taken when it gave up showing names as they came; the
-  // worker puts `handed` after it, so that the loop never moves them all.
-  std::vector<std::string> taken, taken_rest;
-  bool done = false;  // the worker has handed over every name
+  // Without any_case: the files left out only for the case of their extension.
+  std::size_t case_only = 0;
   std::vector<std::size_t> order;
   std::atomic<std::size_t> entries_read{0};
   // Why an empty listing is empty, when the folder text names no readable
@@ -82,6 +73,11 @@ void on_fill(TkWindow& window, LoopState& state, int generation);
 // "Sort by name" was switched: the available list is shown again in the
 // order it asks for; the selected list stays.
 void on_sort(TkWindow& window, LoopState& state, bool sort_by_name);
+
+// "Any case" was switched: the folder listed is listed again under the new
+// rule. The selected list stays as it is: whatever it holds is a file of the
+// folder, and Generate writes it as before.
+void on_any_case(TkWindow& window, LoopState& state, bool any_case);
 
 // True while a listing runs or its result is still being added to the list.
 bool listing_busy(const LoopState& state);

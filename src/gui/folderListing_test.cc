@@ -38,12 +38,12 @@ class SlowListing : public Gui {
  protected:
   void SetUp() override {
     Gui::SetUp();
-    set_list_hook_for_testing([](std::size_t) {
+    platform::set_list_hook_for_testing([](std::size_t) {
       if (int us = sleep_per_entry_us.load()) std::this_thread::sleep_for(std::chrono::microseconds(us));
     });
   }
   void TearDown() override {
-    set_list_hook_for_testing(nullptr);
+    platform::set_list_hook_for_testing(nullptr);
     sleep_per_entry_us = 0;
     Gui::TearDown();
   }

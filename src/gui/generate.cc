@@ -1,15 +1,17 @@
 #include "gui/generate.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <ctime>
 #include <memory>
 
 #include "gui/listBoxes.h"
 #include "gui/popups.h"
 #include "gui/widgets.h"
-#include "portal/fileManager.h"
+#include "platform/desktop.h"
 #include "platform/system.h"
+#include "portal/fileManager.h"
 #include "shader/displayText.h"
-#include "shader/folderPath.h"
 #include "shader/shaderTemplates.h"
 #include "shader/shaderWriter.h"
 
@@ -29,11 +31,25 @@ struct ShowRequest {
   std::shared_ptr<int> error = std::make_shared<int>(0);
 };
 
+}  // namespace
+
 bool is_done(TkWindow& window) {
   return window.call({window.path(key_go), "cget", "-text"}).str() == label_done;
 }
 
-}  // namespace
+void enter_done(TkWindow& window, LoopState& state, const std::string& preset) {
+  window.call({window.path(key_go), "configure", "-text", label_done, "-state", "disabled"});
+  set_output_look(window, done_text_colour, done_background, done_font);
+  state.written = preset;
+  window.call({"grid", window.path(key_show)});
+}
+
+void leave_done(TkWindow& window, LoopState& state) {
+  window.call({window.path(key_go), "configure", "-text", label_generate, "-state", "normal"});
+  window.call({"grid", "remove", window.path(key_show)});
+  state.written.clear();
+  set_output_look(window, dark_blue_3.text, dark_blue_3.background, output_font);
+}
 
 void build_shader_rows(TkWindow& window, int row) {
   window.call({"label", ".shaderlabel", "-text", "Shader name"});
@@ -46,16 +62,24 @@ void build_shader_rows(TkWindow& window, int row) {
 void build_button_row(TkWindow& window, int row) {
   window.call({"frame", ".buttons"});
   make_button(window, key_go, ".buttons.go", label_generate);
+  // As wide as its longer label, in characters, at any scaling: Done moves
+  // nothing beside it.
+  window.call(
+      {".buttons.go", "configure", "-width",
+       Obj::integer(static_cast<long>(std::max(label_generate.size(), label_done.size())))});
+  make_button(window, key_batch, ".buttons.batch", label_batch);
+  window.call({".buttons.batch", "configure", "-state", "disabled"});  // until an image is chosen
   make_button(window, key_reset, ".buttons.reset", "Reset");
   make_button(window, key_show, ".buttons.show", label_show);
   window.call({"frame", ".buttons.spacer"});
   make_button(window, key_help, ".buttons.help", "Help");
   make_button(window, key_about, ".buttons.about", "About");
   make_button(window, key_quit, ".buttons.quit", "Quit");
-  window.call({"grid", ".buttons.go", ".buttons.reset", ".buttons.show", ".buttons.spacer",
-               ".buttons.help", ".buttons.about", ".buttons.quit", "-padx", "3", "-sticky", "ew"});
+  window.call({"grid", ".buttons.go", ".buttons.batch", ".buttons.reset", ".buttons.show",
+               ".buttons.spacer", ".buttons.help", ".buttons.about", ".buttons.quit", "-padx", "3",
+               "-sticky", "ew"});
   window.call({"grid", "remove", ".buttons.show"});  // until Done
-  window.call({"grid", "columnconfigure", ".buttons", "3", "-weight", "1"});
+  window.call({"grid", "columnconfigure", ".buttons", "4", "-weight", "1"});
   grid_cell(window, ".buttons", row, 0, "ew", {"-pady", "8"});
 }
 
@@ -65,41 +89,36 @@ Generated on_generate(TkWindow& window, LoopState& state, const WindowEvent& eve
   if (event.shader.empty()) return {Outcome::no_name, "", "", ""};
   // Return in the name field raises "-GO-" even while the button is disabled.
   if (is_done(window)) return {};
-  // After the field was emptied, the names still come from the folder that was
-  // listed; "/" + name would point nowhere.
-  const std::string folder =
-      state.listedFolder.empty() ? resolve_folder_text(event.folder) : state.listedFolder;
-  ShaderResult result =
-      create_shader_in(output_dir, event.shader, state.selected, folder, std::time(nullptr));
+  // The names come from the folder that was listed, even after the field was
+  // emptied; "/" + name would point nowhere. Nothing listed, nothing selected.
+  ShaderResult result = create_shader_in(output_dir, event.shader, state.selected,
+                                         state.listedFolder, std::time(nullptr));
   if (result.folder_missing) return {Outcome::folder_missing, "", result.error, ""};
   if (!result.ok()) return {Outcome::failed, "", result.error, ""};
-  window.call({window.path(key_go), "configure", "-text", label_done, "-state", "disabled"});
-  set_output_look(window, done_text_colour, done_background, done_font);
-  state.written = result.path;
-  window.call({"grid", window.path(key_show)});
+  enter_done(window, state, result.path);
   return {Outcome::written, result.path.substr(result.path.rfind('/') + 1), "", result.warning};
 }
 
 bool on_reset(TkWindow& window, LoopState& state) {
   if (!is_done(window)) return false;
-  window.call({window.path(key_go), "configure", "-text", label_generate, "-state", "normal"});
-  window.call({"grid", "remove", window.path(key_show)});
-  state.written.clear();
+  leave_done(window, state);
   state.selected.clear();
   show_list(window, key_outbox, state.selected);
   window.set_var(shader_var, Obj(""));
-  set_output_look(window, dark_blue_3.text, dark_blue_3.background, output_font);
   return true;
 }
 
 void on_show(TkWindow& window, LoopState& state) {
-  if (state.written.empty()) return;
+  if (!state.written.empty()) show_file_later(window, state, state.written);
+}
+
+void show_file_later(TkWindow& window, LoopState& state, const std::string& file) {
   if (auto busy = std::static_pointer_cast<ShowRequest>(state.show);
       busy && !busy->job->finished()) {
     return;  // the file manager is on its way
   }
   auto request = std::make_shared<ShowRequest>();
-  request->file = state.written;
+  request->file = file;
   // A file manager's D-Bus service may take its time to answer.
   request->job = window.run_in_background(
       [file = request->file, error = request->error](const std::atomic<bool>&) {
@@ -113,7 +132,10 @@ void on_shown(TkWindow& window, LoopState& state) {
   auto request = std::static_pointer_cast<ShowRequest>(state.show);
   if (!request || !request->job->wait_for(std::chrono::milliseconds(0))) return;
   state.show.reset();
-  if (*request->error != 0) {
+  if (*request->error == ENOENT) {
+    show_error(window, "No file manager found: " +
+                           platform::file_manager_command(request->file)[0] + " is not installed");
+  } else if (*request->error != 0) {
     show_error(window, "The file manager could not be opened to show " +
                            quoted_display_text(platform::shown_path(request->file)) + ": " +
                            platform::error_text(*request->error) + ".");

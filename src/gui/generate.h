@@ -37,10 +37,18 @@ Generated on_generate(TkWindow& window, LoopState& state, const WindowEvent& eve
 // does nothing) when no shader was just written.
 bool on_reset(TkWindow& window, LoopState& state);
 
+// The Done state and its look, entered or left without writing or emptying
+// anything: for Undo and Redo, and for Generate and Reset themselves.
+bool is_done(TkWindow& window);
+void enter_done(TkWindow& window, LoopState& state, const std::string& preset);
+void leave_done(TkWindow& window, LoopState& state);
+
 // Show: the system's file manager opens at the preset of the Done state,
 // with it selected where the platform can. Started on a worker, never
 // waited for; on_shown (key_shown) reports a failure.
 void on_show(TkWindow& window, LoopState& state);
+// The same for any `file`, such as a batch's last preset.
+void show_file_later(TkWindow& window, LoopState& state, const std::string& file);
 void on_shown(TkWindow& window, LoopState& state);
 
 }  // namespace velmora::gui

@@ -10,6 +10,7 @@ namespace {
 constexpr const char* typed_cmd = "::velmora::typed";
 constexpr const char* typed_var = "::velmora::typed_char";
 constexpr const char* jump_cmd = "::velmora::jump";
+constexpr const char* select_all_cmd = "::velmora::select_all_text";
 // Tk's modifier bits of shortcuts: Control, Alt and the Super/Command key.
 // Alt is Mod1 under X11 and on a Mac (Command); under Windows it is Mod2,
 // and Mod1 there is Num Lock, which must not turn typing into shortcuts.
@@ -55,6 +56,23 @@ void define_keyboard_commands(TkWindow& window) {
         return Obj();
       },
       TkWindow::ends_binding);
+  // Ends the binding: Tk's own Ctrl+A in a field goes to the line's start.
+  window.define_command(
+      select_all_cmd,
+      [&window](const std::vector<Obj>& args) {
+        if (args.size() != 1) throw TclError("usage: select_all_text field");
+        window.call({args[0], "selection", "range", "0", "end"});
+        window.call({args[0], "icursor", "end"});
+        return Obj();
+      },
+      TkWindow::ends_binding);
+}
+
+void bind_field_keys(TkWindow& window, const std::string& path) {
+  window.call({"bind", path, "<Control-a>", Obj::list({select_all_cmd, path})});
+  if (is_aqua(window)) {
+    window.call({"bind", path, "<Command-a>", Obj::list({select_all_cmd, path})});
+  }
 }
 
 void bind_list_keys(TkWindow& window, const std::string& path, int list) {

@@ -26,6 +26,9 @@ void define_keyboard_commands(TkWindow& window);
 // own (availableList.h, selectedList.h).
 void bind_list_keys(TkWindow& window, const std::string& path, int list);
 
+// Ctrl+A (Cmd+A on a Mac) selects all the text of the entry `path`.
+void bind_field_keys(TkWindow& window, const std::string& path);
+
 // Moves the keyboard cursor of list `list` to the first entry whose shown
 // name starts with the text typed so far, ignoring ASCII case.
 void on_typed(TkWindow& window, LoopState& state, int list);

@@ -32,7 +32,12 @@ class ListKeys : public Gui {
   std::string cursor(std::string_view key) {
     return w().call({w().path(key), "index", "active"}).str();
   }
-  std::string caption() { return get(key_preview_caption, "-text"); }
+  // As read: the caption's no-break spaces (unbreakable_numbers) as spaces.
+  std::string caption() {
+    std::string text = get(key_preview_caption, "-text");
+    for (std::size_t at; (at = text.find("\u00a0")) != std::string::npos;) text.replace(at, 2, " ");
+    return text;
+  }
 };
 
 TEST_F(ListKeys, HomeAndEndGoToTheEndsAndThePreviewFollows) {
@@ -114,6 +119,24 @@ TEST_F(ListKeys, AfterAltUpOrDownTheCursorIsOnTheMovedEntry) {
   press("alt+Up");
   EXPECT_EQ(shown(key_outbox), (Names{"a.png", "c.png", "d.png", "b.png"}));
   EXPECT_EQ(cursor(key_outbox), "2");
+}
+
+TEST_F(ListKeys, CtrlASelectsAllTheTextOfEitherField) {
+  set_folder(folder_with({}) + "/sub");
+  set_shader("Oak Bark");
+  for (std::string_view field : {key_folder, key_shader}) {
+    const std::string& path = w().path(field);
+    focus(field);
+    w().call({path, "icursor", "3"});
+    press("ctrl+a");
+    SCOPED_TRACE(path);
+    ASSERT_EQ(w().call({path, "selection", "present"}).str(), "1");
+    EXPECT_EQ(w().call({path, "index", "sel.first"}).str(), "0");
+    EXPECT_EQ(w().call({path, "index", "sel.last"}).str(), w().call({path, "index", "end"}).str());
+    // What is typed then takes the place of all of it.
+    press("z");
+    EXPECT_EQ(w().call({path, "get"}).str(), "z");
+  }
 }
 
 }  // namespace

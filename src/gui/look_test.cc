@@ -40,10 +40,9 @@ class Look : public Gui {
 };
 
 TEST_F(Look, EveryFocusableElementShowsARingThatStandsOut) {
-  for (std::string_view key :
-       {key_folder, key_browse, key_sort, key_inbox, key_move, key_outbox, key_remove, key_clear,
-        key_move_up, key_move_down, key_shader, key_go, key_reset, key_help, key_about,
-        key_quit}) {
+  for (std::string_view key : {key_folder, key_browse, key_sort, key_any_case, key_inbox, key_move,
+                               key_outbox, key_remove, key_clear, key_move_up, key_move_down,
+                               key_shader, key_go, key_reset, key_help, key_about, key_quit}) {
     const std::string& path = w().path(key);
     w().call({"focus", "-force", path});
     w().call({"update"});

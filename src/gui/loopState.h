@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "history/history.h"
 #include "settings/settings.h"
 
 namespace velmora::gui {
@@ -36,6 +37,13 @@ struct LoopState {
   int generation = 0;
   // Counts fillings of the available list; slices of older ones are dropped.
   int fill_generation = 0;
+
+  // The folder field's text as its last folder event took it.
+  std::string folder_text;
+  // "Any case": names that are images only with their extension in lower
+  // case are listed too; without it, how many the listing left out for that.
+  bool any_case = false;
+  std::size_t case_only = 0;
 
   // "Sort by name": the available list then shows inboxFiles in `view`'s
   // order (indices into inboxFiles); an empty view is the folder's order.
@@ -77,6 +85,23 @@ struct LoopState {
   bool generate_after_choice = false;
   // The output folder the chooser gave, for key_output_chosen.
   std::string chosen_output;
+
+  // The batch window, its materials and its workers (batchWindow.h), and
+  // whether a folder chosen from the batch's missing-folder message starts
+  // the batch again.
+  std::shared_ptr<void> batch;
+  bool batch_after_choice = false;
+  // Undo and Redo (undo.h): the steps, and what the window held after the
+  // last event. A folder event is typing, or part of an action (Browse,
+  // Recent, a drop), or Undo's own, which is no step; a snapshot Undo went
+  // back to waits in `restoring` for its folder's listing.
+  history::History history;
+  history::Snapshot built;
+  enum class FolderCause { typing, action, undo };
+  FolderCause folder_cause = FolderCause::typing;
+  std::optional<history::Snapshot> restoring;
+  // The note that a folder event emptied the selected list is showing.
+  bool cleared_note = false;
 
   // Keys raised that no handler knows, each said once on standard error.
   std::set<std::string> unknown_events;

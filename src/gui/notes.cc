@@ -33,6 +33,10 @@ void build_notes(TkWindow& window) {
   window.call({"pack", ".buttons.spacer.saved", "-side", "left", "-padx", "12"});
   make_label(window, key_cap_note, ".lists.capnote");
   make_label(window, key_name_hint, ".shaderhint");
+  // Black on light blue (13:1), in the labels' own size: it says why
+  // nothing happened, and must be read at once.
+  window.call({".shaderhint", "configure", "-font", default_font, "-foreground", done_text_colour,
+               "-background", done_background, "-padx", "6"});
 }
 
 void set_saved_note(TkWindow& window, std::string_view text) {

@@ -9,6 +9,7 @@
 
 #include "gui/folderListing.h"
 #include "gui/guiTestFixture.h"
+#include "platform/desktop.h"
 
 namespace velmora::gui {
 namespace {
@@ -16,6 +17,7 @@ namespace {
 class Notes : public Gui {
  protected:
   std::string text_of(std::string_view key) { return get(key, "-text"); }
+  std::string text_of_option(std::string_view key, const char* option) { return get(key, option); }
   bool is_shown(std::string_view key) {
     w().call({"update"});
     return w().call({"winfo", "ismapped", w().path(key)}).str() == "1";
@@ -116,11 +118,38 @@ TEST_F(Notes, GenerateWithoutANameShowsAHintAndWritesNothing) {
             number({"winfo", "rootx", ".shaderlabel"}) +
                 number({"winfo", "width", ".shaderlabel"}));
   EXPECT_EQ(number({"winfo", "reqheight", "."}), number({"winfo", "height", "."}));
+  // Read at once, and the name can be typed at once.
+  EXPECT_GE(contrast(text_of_option(key_name_hint, "-foreground"),
+                     text_of_option(key_name_hint, "-background")),
+            4.5);
+  EXPECT_EQ(w().call({"font", "actual", get(key_name_hint, "-font"), "-size"}).str(),
+            w().call({"font", "actual", get(key_shader, "-font"), "-size"}).str());
+  EXPECT_EQ(w().call({"focus"}).str(), w().path(key_shader));
   set_shader("Oak");
   invoke(key_go);
   EXPECT_EQ(text_of(key_name_hint), "");
   EXPECT_FALSE(is_shown(key_name_hint));
   EXPECT_EQ(home_.presets().size(), 1u);
+}
+
+TEST_F(Notes, ANameStartingWithADotWritesAndSaysThePresetIsHidden) {
+  set_shader(".Oak");
+  invoke(key_go);
+  ASSERT_EQ(home_.presets().size(), 1u);
+  EXPECT_EQ(home_.presets()[0].rfind(".Oak-", 0), 0u);
+  EXPECT_EQ(get(key_go, "-text"), "Done");
+  // Linux and macOS file managers hide such names; Windows shows them.
+  if (platform::hides_dot_files()) {
+    EXPECT_EQ(text_of(key_name_hint), hidden_note);
+    EXPECT_TRUE(is_shown(key_name_hint));
+  } else {
+    EXPECT_EQ(text_of(key_name_hint), "");
+    EXPECT_FALSE(is_shown(key_name_hint));
+  }
+  invoke(key_reset);
+  set_shader("Oak");
+  invoke(key_go);
+  EXPECT_EQ(text_of(key_name_hint), "");
 }
 
 }  // namespace

@@ -21,9 +21,10 @@ std::string without_final_slash(std::string folder) {
 }  // namespace
 
 std::string output_line_text(const std::string& chosen_folder) {
-  const std::string folder =
-      chosen_folder.empty() ? std::string(output_folder("mac")) : display_text(platform::shown_path(chosen_folder));
-  return "Output path: " + folder + "   --> Browser tray->Shaders->My Shaders";
+  // The tray is where Carrara shows its own folder; another folder is only a folder.
+  if (!chosen_folder.empty()) return "Output path: " + display_text(platform::shown_path(chosen_folder));
+  return "Output path: " + std::string(output_folder("mac")) +
+         "   --> Browser tray->Shaders->My Shaders";
 }
 
 void build_output_row(TkWindow& window, int row) {
@@ -61,6 +62,18 @@ void use_output_folder(TkWindow& window, LoopState& state, const std::string& fo
   } else {
     window.call({"grid", button});
   }
+}
+
+std::string missing_folder_text(const LoopState& state, bool can_create) {
+  const std::string missing =
+      "The output folder " +
+      quoted_display_text(platform::shown_path(without_final_slash(output_folder_in_use(state)))) +
+      " does not exist. ";
+  if (can_create) {
+    return missing + std::string(label_create_it) + " makes it and saves the shader in it; " +
+           std::string(label_choose) + " saves the shader in another folder.";
+  }
+  return missing + std::string(label_choose) + " saves the shader in another folder.";
 }
 
 std::string create_output_folder(const LoopState& state) {

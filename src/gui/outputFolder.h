@@ -13,7 +13,8 @@
 
 namespace velmora::gui {
 
-// "Output path: " + the folder in use + the tray it shows up in.
+// "Output path: " + Carrara's folder + the tray it shows up in, or
+// "Output path: " + the chosen folder alone.
 std::string output_line_text(const std::string& chosen_folder = "");
 
 // The output line with "Change…" and "Use Carrara's folder" beside it, at
@@ -26,6 +27,10 @@ std::string output_folder_in_use(const LoopState& state);
 // Uses `folder` (absolute) from now on; "" goes back to Carrara's folder.
 // The output line and its buttons follow.
 void use_output_folder(TkWindow& window, LoopState& state, const std::string& folder);
+
+// The message of a missing folder in use, naming what the buttons offered
+// with it do: "Create it" (when `can_create`) and "Choose…".
+std::string missing_folder_text(const LoopState& state, bool can_create);
 
 // Makes the folder in use and its missing parents. Returns "" or, for the
 // user, which folder could not be made and why.

@@ -68,12 +68,13 @@ void put_thumbnail(TkWindow& window, const preview::Thumbnail& t) {
 
 void show(TkWindow& window, const preview::Thumbnail& t) {
   put_thumbnail(window, t);
-  window.call({window.path(key_preview_caption), "configure", "-text", preview::caption(t)});
+  window.call({window.path(key_preview_caption), "configure", "-text",
+               unbreakable_numbers(preview::caption(t))});
 }
 
 void show_text(TkWindow& window, std::string_view text) {
   window.put_photo(photo, 0, 0, {});
-  set_text(window, window.path(key_preview_caption), text);
+  set_text(window, window.path(key_preview_caption), unbreakable_numbers(text));
 }
 
 void remember(Preview& p, const FileIdentity& key, std::shared_ptr<const preview::Thumbnail> t) {
@@ -110,6 +111,21 @@ void supersede(Preview& p) {
 
 }  // namespace
 
+std::string unbreakable_numbers(std::string_view text) {
+  constexpr std::string_view times = "\u00d7", no_break = "\u00a0";
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const std::string_view before = text.substr(0, i);
+    if (text[i] == ' ' && !before.empty() &&
+        ((before.back() >= '0' && before.back() <= '9') || before.ends_with(times))) {
+      out += no_break;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
 void build_preview(TkWindow& window, const std::string& parent) {
   const std::string area = parent + ".preview";
   window.call({"image", "create", "photo", photo});
@@ -121,11 +137,19 @@ void build_preview(TkWindow& window, const std::string& parent) {
   window.call({"label", area + ".image", "-image", photo, "-borderwidth", "0", "-background",
                dark_blue_3.background});
   window.call({"place", area + ".image", "-relx", "0.5", "-rely", "0.5", "-anchor", "center"});
+  // The caption's box keeps one size whatever it says, so that neither a
+  // longer caption nor a wider one moves the lists beside it.
+  const std::string box = parent + ".captionbox";
+  window.call({"frame", box, "-background", dark_blue_3.background});
+  size_in_points(window, box, preview_points, caption_points);
+  window.call({"pack", "propagate", box, "0"});
   window.add_element(key_preview_caption, parent + ".caption");
   window.call({"label", parent + ".caption", "-text", preview_hint, "-font", output_font,
-               "-wraplength", std::to_string(preview_points) + "p", "-justify", "center"});
-  window.call({"pack", area, "-side", "top", "-pady", "8"});
-  window.call({"pack", parent + ".caption", "-side", "top", "-fill", "x"});
+               "-wraplength", std::to_string(preview_points - 4) + "p", "-justify", "center",
+               "-padx", "0", "-borderwidth", "0"});
+  window.call({"pack", area, "-side", "top", "-pady", "4"});
+  window.call({"pack", box, "-side", "top"});
+  window.call({"pack", parent + ".caption", "-in", box, "-side", "top", "-fill", "x"});
 
   // The lists' own bindings ask for previews (listBoxes.h).
 }

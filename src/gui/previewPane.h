@@ -1,4 +1,4 @@
-// The preview: a square area (256 x 256 pixels at the usual scaling) under
+// The preview: a square area (192 x 192 pixels at the usual scaling) under
 // the buttons of the selected list, showing the entry last clicked (or
 // reached with the keyboard) in either list, with its size, format and file
 // size underneath.
@@ -13,6 +13,7 @@
 #define VELMORA_GUI_PREVIEWPANE_H_
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "gui/loopState.h"
@@ -23,8 +24,17 @@ namespace velmora::gui {
 
 
 inline constexpr std::size_t preview_cache_size = 64;
-// The area's side: 256 pixels at the usual scaling, less on a small screen.
-inline constexpr int preview_points = 128;
+// The area's side: 192 pixels at the usual scaling, less on a small screen.
+// With the room kept for the Done look and the slot column's one-line
+// labels, a larger one would lower the scaling on a 1920 x 1080 screen.
+inline constexpr int preview_points = 96;
+// The caption's height: three lines of its 10 points, enough for the
+// longest reasons a decoder gives.
+inline constexpr int caption_points = 38;
+
+// `text` with the spaces after a number and after "×" made no-break ones, so
+// that a caption never wraps between "8.0" and "MB".
+std::string unbreakable_numbers(std::string_view text);
 
 // Builds the area, its caption and the bindings that ask for previews.
 // `parent` is the frame of column (d).

@@ -52,7 +52,12 @@ class PreviewPane : public Gui {
                           bottom + " '" + (images_ / name) + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
   }
-  std::string caption() { return get(key_preview_caption, "-text"); }
+  // As read: the caption's no-break spaces (unbreakable_numbers) as spaces.
+  std::string caption() {
+    std::string text = get(key_preview_caption, "-text");
+    for (std::size_t at; (at = text.find("\u00a0")) != std::string::npos;) text.replace(at, 2, " ");
+    return text;
+  }
   std::string photo_size() {
     return w().call({"image", "width", "::velmora::preview"}).str() + "x" +
            w().call({"image", "height", "::velmora::preview"}).str();
@@ -133,30 +138,31 @@ TEST_F(PreviewPane, ANewerClickWinsOverASlowerOlderOne) {
 }
 
 TEST_F(PreviewPane, ABurstOfRequestsRunsOneDecodeAtATimeAndShowsTheLast) {
-  // Twenty slow images, each of its own width, so the photo tells which.
+  // Twenty slow images, each of its own width, so the photo tells which;
+  // lower than the area, so that none is shrunk.
   // Each call of convert makes one file; a sequence of them is quicker.
   std::string command = "cd '" + images_.path() + "'";
   for (int i = 0; i < 20; ++i) {
-    command += " && convert -size " + std::to_string(20 + i) + "x200 xc:red s" +
+    command += " && convert -size " + std::to_string(20 + i) + "x150 xc:red s" +
                (i < 10 ? "0" : "") + std::to_string(i) + ".png";
   }
   ASSERT_EQ(std::system(command.c_str()), 0);
   w().call({w().path(key_sort), "invoke"});  // s00 ... s19 from the top
   set_folder(images_.path());
   pump();
-  sleep_per_row_us = 1000;  // each decode would take 0.2 s
+  sleep_per_row_us = 1000;  // each decode would take 0.15 s
   for (int i = 0; i < 20; ++i) {
     w().raise(key_preview, 0, i);
     pump();
     std::this_thread::sleep_for(std::chrono::microseconds(10'000));
   }
   ASSERT_TRUE(pump_until([&] { return settled(); }));
-  EXPECT_EQ(photo_size(), "39x200");
+  EXPECT_EQ(photo_size(), "39x150");
   EXPECT_EQ(most_in_hook, 1);
   // The first decode, stopped at a row, and the last: not twenty.
-  EXPECT_LT(rows_decoded, 3 * 200);
+  EXPECT_LT(rows_decoded, 3 * 150);
   pump_until([] { return false; }, 300ms);
-  EXPECT_EQ(photo_size(), "39x200");
+  EXPECT_EQ(photo_size(), "39x150");
 }
 
 TEST_F(PreviewPane, TheCursorPreviewsWhenAnotherFileComesUnderTheSameIndex) {
@@ -200,7 +206,10 @@ TEST_F(PreviewPane, AnEntrySeenBeforeShowsAtOnceFromTheCache) {
   w().raise(key_preview, 0, shown_index("a.png"));
   pump();
   EXPECT_EQ(caption(), first);
-  EXPECT_EQ(photo_size(), "256x171");
+  // 300 x 200 in the square area of preview_points: 192 x 128 at scaling 2
+  // under Tk 8.6; Tk 9.0 makes 191 pixels of the same points.
+  const long side = number({"winfo", "pixels", ".", std::to_string(preview_points) + "p"});
+  EXPECT_EQ(photo_size(), std::to_string(side) + "x" + std::to_string(side * 2 / 3));
   EXPECT_EQ(rows_decoded, decoded);
   // A file changed since is decoded again.
   image("a.png", "90x30", "red", "blue");

@@ -113,10 +113,10 @@ class Remember : public Gui {
   }
 
   // The output line as the user reads it, for Carrara's folder or `chosen`.
+  // Carrara's folder with the tray it shows up in; a chosen one alone.
   static std::string line_for(const std::string& chosen = "") {
-    return "Output path: " +
-           (chosen.empty() ? std::string("/Documents/DAZ 3D/Carrara 8.5/My Presets/My Shaders/")
-                           : chosen) +
+    if (!chosen.empty()) return "Output path: " + chosen;
+    return "Output path: /Documents/DAZ 3D/Carrara 8.5/My Presets/My Shaders/"
            "   --> Browser tray->Shaders->My Shaders";
   }
 
@@ -146,6 +146,25 @@ TEST_F(Remember, AFolderListedIsThereAfterARestart) {
   pump();
   EXPECT_EQ(w().get_var(folder_var), folder);
   EXPECT_EQ(shown(key_inbox), (std::vector<std::string>{"a.png", "b.png"}));
+}
+
+TEST_F(Remember, AnyCaseIsThereAfterARestart) {
+  const std::string folder = folder_with({"A.JPG", "d.jpg"});
+  EXPECT_EQ(w().get_var(any_case_var), "0");
+  invoke(key_any_case);
+  restart();
+  EXPECT_EQ(w().get_var(any_case_var), "1");
+  EXPECT_NE(read_file(settings_file_).find("\"any_case\": true"), std::string::npos);
+  set_folder(folder);
+  std::vector<std::string> listed = shown(key_inbox);
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(listed, (std::vector<std::string>{"A.JPG", "d.jpg"}));
+
+  invoke(key_any_case);
+  restart();
+  EXPECT_EQ(w().get_var(any_case_var), "0");
+  set_folder(folder);
+  EXPECT_EQ(shown(key_inbox), std::vector<std::string>{"d.jpg"});
 }
 
 TEST_F(Remember, NothingIsWrittenWhileNothingChanged) {
@@ -278,7 +297,13 @@ TEST_F(Remember, CreateItMakesCarrarasFolderAndWrites) {
   const std::string folder = ready_to_generate();
   invoke(key_go);
   EXPECT_EQ(get(key_go, "-text"), "Generate");
-  EXPECT_NE(popup_text("Velmora").find("does not exist"), std::string::npos);
+  std::string said = popup_text("Velmora");
+  std::replace(said.begin(), said.end(), '\n', ' ');  // wrapped
+  std::string folder_shown = home_.output();
+  folder_shown.pop_back();
+  EXPECT_EQ(said, "The output folder \"" + folder_shown +
+                      "\" does not exist. Create it makes it and saves the shader in it; "
+                      "Choose\u2026 saves the shader in another folder.");
   const std::string create = popup_button("Create it");
   ASSERT_NE(create, "");
   EXPECT_NE(popup_button("Choose\u2026"), "");
@@ -317,6 +342,7 @@ TEST_F(Remember, ChangeAndChooseWriteIntoTheChosenFolder) {
   EXPECT_EQ(get(key_output, "-text"), line_for(chosen));
   EXPECT_EQ(w().call({"winfo", "manager", w().path(key_output_default)}).str(), "grid");
   invoke(key_go);
+  std::string said;
   EXPECT_EQ(testing::list_dir(chosen).size(), 1u);
   EXPECT_TRUE(home_.presets().empty());
   invoke(key_reset);
@@ -331,6 +357,11 @@ TEST_F(Remember, ChangeAndChooseWriteIntoTheChosenFolder) {
   set_shader("Elm");
   invoke(key_go);
   EXPECT_EQ(popup_button("Create it"), "");
+  said = popup_text("Velmora");
+  std::replace(said.begin(), said.end(), '\n', ' ');
+  EXPECT_NE(said.find("does not exist. Choose\u2026 saves the shader in another folder."),
+            std::string::npos)
+      << said;
   const std::string choose = popup_button("Choose\u2026");
   ASSERT_NE(choose, "");
   choose_in_chooser(other);
@@ -384,7 +415,7 @@ TEST_F(Remember, ShowStartsTheFileManagerWithTheFolderAndResetHidesIt) {
   invoke(key_go);
   invoke(key_show);
   EXPECT_TRUE(pump_until([&] { return !toplevels().empty(); }));
-  EXPECT_NE(popup_text("Velmora").find("file manager could not be opened"), std::string::npos);
+  EXPECT_EQ(popup_text("Velmora"), "No file manager found: xdg-open is not installed");
   platform::set_environment("PATH", old_path);
 }
 

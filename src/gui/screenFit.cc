@@ -20,9 +20,13 @@ std::string point_size_var(const std::string& path) {
   return std::string(point_sizes) + "(" + path + ")";
 }
 
+// `points` holds the width and the height.
 void apply_point_size(TkWindow& window, const std::string& path, const Obj& points) {
-  Obj pixels = window.call({"winfo", "pixels", ".", points.str() + "p"});
-  window.call({path, "configure", "-width", pixels, "-height", pixels});
+  const std::vector<Obj> sides = points.items();
+  if (sides.size() != 2) return;
+  Obj width = window.call({"winfo", "pixels", ".", sides[0].str() + "p"});
+  Obj height = window.call({"winfo", "pixels", ".", sides[1].str() + "p"});
+  window.call({path, "configure", "-width", width, "-height", height});
 }
 
 // Frames sized in points, and texts wrapped at a length in points ("128p"),
@@ -35,7 +39,9 @@ void apply_point_sizes(TkWindow& window, const std::vector<std::string>& widgets
   for (const std::string& w : widgets) {
     try {
       Obj wrap = window.call({w, "cget", "-wraplength"});
-      if (wrap.str().ends_with('p')) window.call({w, "configure", "-wraplength", wrap});
+      // A new object: the widget's own keeps the pixels it was first
+      // converted to.
+      if (wrap.str().ends_with('p')) window.call({w, "configure", "-wraplength", Obj(wrap.str())});
     } catch (const TclError&) {
     }
   }
@@ -78,30 +84,16 @@ std::vector<FontUser> font_users(TkWindow& window, const std::vector<std::string
   return users;
 }
 
-// Tk keeps a font by its description for as long as anything uses it, at the
-// scaling it was first made with; once nothing uses it, the next use makes it
-// anew at the current scaling.
-void set_scaling(TkWindow& window, double scaling) {
-  std::vector<std::string> widgets;
-  collect_widgets(window, ".", widgets);
-  std::vector<FontUser> users = font_users(window, widgets);
-  auto set_font = [&window](const FontUser& user, const Obj& font) {
-    std::vector<Obj> words = user.configure;
-    words.push_back(font);
-    window.call(words);
-  };
-  for (const FontUser& user : users) set_font(user, "TkFixedFont");
-  window.call({"tk", "scaling", Obj::real(scaling)});
-  for (const FontUser& user : users) set_font(user, user.font);
-  apply_point_sizes(window, widgets);
-  window.call({"update", "idletasks"});
-}
-
 }  // namespace
 
 void size_in_points(TkWindow& window, const std::string& path, double points) {
-  window.set_var(point_size_var(path), Obj::real(points));
-  apply_point_size(window, path, Obj::real(points));
+  size_in_points(window, path, points, points);
+}
+
+void size_in_points(TkWindow& window, const std::string& path, double width, double height) {
+  const Obj sides = Obj::list({Obj::real(width), Obj::real(height)});
+  window.set_var(point_size_var(path), sides);
+  apply_point_size(window, path, sides);
 }
 
 long usable_extent(long screen_extent) { return screen_extent * 9 / 10; }
@@ -121,7 +113,26 @@ double largest_fitting(const std::function<bool(double)>& fits, double high, dou
   return good;
 }
 
-double fit_scaling(TkWindow& window) {
+// Tk keeps a font by its description for as long as anything uses it, at the
+// scaling it was first made with; once nothing uses it, the next use makes it
+// anew at the current scaling.
+void set_scaling(TkWindow& window, double scaling) {
+  std::vector<std::string> widgets;
+  collect_widgets(window, ".", widgets);
+  std::vector<FontUser> users = font_users(window, widgets);
+  auto set_font = [&window](const FontUser& user, const Obj& font) {
+    std::vector<Obj> words = user.configure;
+    words.push_back(font);
+    window.call(words);
+  };
+  for (const FontUser& user : users) set_font(user, "TkFixedFont");
+  window.call({"tk", "scaling", Obj::real(scaling)});
+  for (const FontUser& user : users) set_font(user, user.font);
+  apply_point_sizes(window, widgets);
+  window.call({"update", "idletasks"});
+}
+
+double fit_scaling(TkWindow& window, const std::function<void()>& lay_out) {
   window.call({"update", "idletasks"});
   const long screen_width = number(window, "screenwidth");
   const long screen_height = number(window, "screenheight");
@@ -130,11 +141,18 @@ double fit_scaling(TkWindow& window) {
   auto fits = [&](double scaling) {
     if (scaling != current) set_scaling(window, scaling);
     current = scaling;
+    if (lay_out) {
+      lay_out();
+      window.call({"update", "idletasks"});
+    }
     return fits_screen(number(window, "reqwidth"), number(window, "reqheight"), screen_width,
                        screen_height);
   };
   const double chosen = largest_fitting(fits, start, lowest_scaling, search_steps);
-  if (chosen != current) set_scaling(window, chosen);
+  if (chosen != current) {
+    set_scaling(window, chosen);
+    if (lay_out) lay_out();
+  }
   return chosen;
 }
 

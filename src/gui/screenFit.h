@@ -32,6 +32,7 @@ double largest_fitting(const std::function<bool(double)>& fits, double high, dou
 // Keeps frame `path` `points` wide and high at any scaling (256 pixels at
 // the usual 2), where a size in pixels would stay as the scaling drops.
 void size_in_points(TkWindow& window, const std::string& path, double points);
+void size_in_points(TkWindow& window, const std::string& path, double width, double height);
 
 // A window place as Tk's "wm geometry" gives it: "WxH+X+Y", where X and Y
 // may be negative ("+-8"). Nothing for any other text.
@@ -44,7 +45,13 @@ bool lies_on_screen(const settings::Geometry& g, long screen_width, long screen_
 // Lowers Tk's scaling until the natural size of "." fits the screen, taking
 // every font of the window anew at the new scaling. Returns the scaling in
 // use afterwards.
-double fit_scaling(TkWindow& window);
+// `lay_out`, when given, runs at each scaling tried, before the window is
+// measured.
+double fit_scaling(TkWindow& window, const std::function<void()>& lay_out = nullptr);
+
+// Sets Tk's scaling to `scaling` and makes every font and every size in
+// points of the window anew at it, as fit_scaling does with each try.
+void set_scaling(TkWindow& window, double scaling);
 
 }  // namespace velmora::gui
 

@@ -2,12 +2,15 @@
 // screens of 1920 x 1200, 1366 x 768 and 1280 x 720 besides the usual one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "gui/guiTestFixture.h"
 #include "gui/previewPane.h"
+#include "gui/screenFit.h"
 #include "gui/slotColumn.h"
 
 namespace velmora::gui {
@@ -30,6 +33,29 @@ class Screen : public Gui {
     EXPECT_GE(b.y, 0) << path;
     EXPECT_LE(b.x + b.width, screen("screenwidth")) << path;
     EXPECT_LE(b.y + b.height, screen("screenheight")) << path;
+  }
+  // Where every mapped widget of the main window is, by path.
+  std::map<std::string, Box> places() {
+    w().call({"update"});
+    std::vector<std::string> widgets;
+    collect(".", widgets);
+    std::map<std::string, Box> out;
+    for (const std::string& path : widgets) out[path] = box_of(path);
+    return out;
+  }
+  // Each widget of `before` is where it was, but for `changing` ones.
+  void expect_unmoved(const std::map<std::string, Box>& before,
+                      const std::vector<std::string>& changing, const std::string& when) {
+    const std::map<std::string, Box> now = places();
+    for (const auto& [path, b] : before) {
+      if (std::find(changing.begin(), changing.end(), path) != changing.end()) continue;
+      auto it = now.find(path);
+      ASSERT_NE(it, now.end()) << path << " is gone " << when;
+      const Box& a = it->second;
+      EXPECT_TRUE(a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height)
+          << path << " " << when << ": " << b.width << "x" << b.height << "+" << b.x << "+" << b.y
+          << " became " << a.width << "x" << a.height << "+" << a.x << "+" << a.y;
+    }
   }
   // Every mapped widget below `path`, and `path` itself.
   void collect(const std::string& path, std::vector<std::string>& out) {
@@ -120,43 +146,123 @@ TEST_F(Screen, ThePreviewFitsItsAreaWhateverTheScaling) {
   ASSERT_TRUE(pump_until(
       [&] { return get(key_preview_caption, "-text").find("PNG") != std::string::npos; }));
   const long side = number({"winfo", "reqwidth", w().path(key_preview_area)});
-  EXPECT_EQ(side, number({"winfo", "pixels", ".", "128p"}));  // 256 at scaling 2
+  EXPECT_EQ(side, number({"winfo", "pixels", ".", std::to_string(preview_points) + "p"}));
   const long width = number({"image", "width", "::velmora::preview"});
   const long height = number({"image", "height", "::velmora::preview"});
   EXPECT_EQ(width, side);
   EXPECT_NEAR(height, side * 400 / 600, 1);  // the shape kept
 }
 
-TEST_F(Screen, TheSlotColumnNamesEachRowOfTheSelectedList) {
-  const char* const labels[] = {"1\nShc0", "2\nAlph", "3\nShc1", "4\nShc2",
-                                "5\nShc3", "6\nShc4", "7\nShc5", "8\nShc6",
-                                "9\nShc7", "10\nShc8", "11\nShc9"};
+TEST_F(Screen, TheSlotColumnNamesEachRowOfTheSelectedListAtEveryScaling) {
+  const char* const labels[] = {"1 \u00b7 Shc0", "2 \u00b7 Alph",  "3 \u00b7 Shc1", "4 \u00b7 Shc2",
+                                "5 \u00b7 Shc3", "6 \u00b7 Shc4",  "7 \u00b7 Shc5", "8 \u00b7 Shc6",
+                                "9 \u00b7 Shc7", "10 \u00b7 Shc8", "11 \u00b7 Shc9"};
   std::vector<std::string> names;
   for (int i = 0; i < 11; ++i) names.push_back("image " + std::to_string(i) + ".png");
   set_folder(folder_with(names));
   w().call({w().path(key_inbox), "selection", "set", "0", "end"});
   invoke(key_move);
-  w().call({"update"});
   const std::string& slots = w().path(key_slots);
   const std::string& outbox = w().path(key_outbox);
-  std::vector<Obj> items = w().call({slots, "find", "withtag", "slot"}).items();
-  ASSERT_EQ(items.size(), 11u);
-  const Box column = box_of(slots), list = box_of(outbox);
-  EXPECT_GE(column.x, list.x + list.width);  // beside the list, not over it
-  EXPECT_LE(column.x + column.width, box_of(".lists.edit").x);
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    EXPECT_EQ(w().call({slots, "itemcget", items[i], "-text"}).str(), labels[i]);
-    EXPECT_EQ(w().call({slots, "itemcget", items[i], "-font"}).str(), "Verdana 7");
-    std::vector<Obj> text = w().call({slots, "bbox", items[i]}).items();
-    std::vector<Obj> row = w().call({outbox, "bbox", Obj::integer(long(i))}).items();
-    const long text_middle = column.y + (*text[1].as_integer() + *text[3].as_integer()) / 2;
-    const long row_middle = list.y + *row[1].as_integer() + *row[3].as_integer() / 2;
-    EXPECT_LE(std::labs(text_middle - row_middle), 3) << labels[i];
-    // and within the column
-    EXPECT_GE(*text[0].as_integer(), 0);
-    EXPECT_LE(*text[2].as_integer(), column.width);
+  // The screen's own, and the two that the smaller screens choose.
+  for (double scaling : {0.0, 2.0, 1.25, 1.15}) {
+    if (scaling > 0) {
+      set_scaling(w(), scaling);
+      // Its natural size, with every row of the list shown, whatever the screen.
+      w().call({"wm", "minsize", ".", "1", "1"});
+      w().call({"wm", "geometry", ".", ""});
+    }
+    w().call({"update"});
+    SCOPED_TRACE("scaling " + w().call({"tk", "scaling"}).str());
+    std::vector<Obj> items = w().call({slots, "find", "withtag", "slot"}).items();
+    ASSERT_EQ(items.size(), 11u);
+    const Box column = box_of(slots), list = box_of(outbox);
+    EXPECT_GE(column.x, list.x + list.width);  // beside the list, not over it
+    EXPECT_LE(column.x + column.width, box_of(".lists.edit").x);
+    const Obj list_font = w().call({outbox, "cget", "-font"});
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      EXPECT_EQ(w().call({slots, "itemcget", items[i], "-text"}).str(), labels[i]);
+      const Obj font = w().call({slots, "itemcget", items[i], "-font"});
+      EXPECT_LE(number({"font", "actual", list_font, "-size"}) -
+                    number({"font", "actual", font, "-size"}),
+                2);
+      EXPECT_GE(contrast(w().call({slots, "itemcget", items[i], "-fill"}).str(),
+                         w().call({slots, "cget", "-background"}).str()),
+                4.5);
+      std::vector<Obj> text = w().call({slots, "bbox", items[i]}).items();
+      std::vector<Obj> row = w().call({outbox, "bbox", Obj::integer(long(i))}).items();
+      ASSERT_EQ(text.size(), 4u);
+      ASSERT_EQ(row.size(), 4u);
+      // One line, in its list row.
+      EXPECT_LE(*text[3].as_integer() - *text[1].as_integer(),
+                number({"font", "metrics", font, "-linespace"}) + 2)
+          << labels[i];
+      const long text_middle = column.y + (*text[1].as_integer() + *text[3].as_integer()) / 2;
+      const long row_middle = list.y + *row[1].as_integer() + *row[3].as_integer() / 2;
+      EXPECT_LE(std::labs(text_middle - row_middle), 2) << labels[i];
+      // and within the column
+      EXPECT_GE(*text[0].as_integer(), 0);
+      EXPECT_LE(*text[2].as_integer(), column.width);
+    }
   }
   EXPECT_EQ(shown(key_outbox), state_.inboxFiles);  // the entries stay the names
+}
+
+TEST_F(Screen, GenerateAndResetMoveNothing) {
+  set_folder(folder_with({"a.png", "b.png"}));
+  select(key_inbox, {0, 1});
+  invoke(key_move);
+  set_shader("Oak");
+  const auto before = places();
+  // The output line takes its Done look, the note its text and the spacer
+  // gives Show its room; all else stays.
+  const std::vector<std::string> changing = {w().path(key_output), ".buttons.spacer",
+                                             w().path(key_saved_note)};
+  invoke(key_go);
+  ASSERT_EQ(get(key_go, "-text"), "Done");
+  expect_unmoved(before, changing, "after Generate");
+  // The Done look takes no more than the room kept for it.
+  EXPECT_LE(number({"winfo", "reqheight", w().path(key_output)}),
+            number({"winfo", "height", ".outputrow"}));
+  EXPECT_GE(box_of(w().path(key_show)).width, number({"winfo", "reqwidth", w().path(key_show)}));
+  invoke(key_reset);
+  ASSERT_EQ(get(key_go, "-text"), "Generate");
+  expect_unmoved(before, changing, "after Reset");
+  EXPECT_EQ(places().size(), before.size());
+}
+
+TEST_F(Screen, ACaptionOfAnyLengthMovesNothing) {
+  if (std::system("convert -version >/dev/null 2>&1") != 0) GTEST_SKIP() << "needs convert";
+  set_folder(folder_with({}));
+  ASSERT_EQ(
+      std::system(("convert -size 600x400 xc:green '" + (images_ / "wide.png") + "'").c_str()), 0);
+  // No frame header: libjpeg's longest kind of message.
+  write_file(images_ / "broken.jpg",
+             std::string("\xff\xd8\xff\xe0\0\x10JFIF\0", 11) + std::string(64, '\0'));
+  write_file(images_ / "plain.tga", "not a picture at all");
+  set_folder(images_.path());
+  const auto before = places();
+  const std::string& caption = w().path(key_preview_caption);
+  for (int entry = 0; entry < 3; ++entry) {
+    w().raise(key_preview, 0, entry);
+    ASSERT_TRUE(pump_until([&] {
+      return get(key_preview_caption, "-text") != preview_loading &&
+             get(key_preview_caption, "-text") != preview_hint;
+    }));
+    const std::string text = get(key_preview_caption, "-text");
+    SCOPED_TRACE(text);
+    // The caption and the image change; nothing else does.
+    expect_unmoved(before, {caption, w().path(key_preview_image)}, "with a caption");
+    // The caption shows whole, in its box.
+    const Box shown = box_of(caption), box = box_of(".lists.edit.captionbox");
+    EXPECT_GE(shown.height, number({"winfo", "reqheight", caption}));
+    EXPECT_LE(shown.y + shown.height, box.y + box.height);
+    EXPECT_EQ(box.width, number({"winfo", "pixels", ".", std::to_string(preview_points) + "p"}));
+    // No number is parted from its unit or its "×".
+    EXPECT_EQ(text.find(" MB"), std::string::npos);
+    EXPECT_EQ(text.find(" KB"), std::string::npos);
+    EXPECT_EQ(text.find(" \u00d7"), std::string::npos);
+  }
 }
 
 }  // namespace

@@ -13,14 +13,15 @@
 #include <string>
 
 #include "gui/ShaderGUI.h"
+#include "gui/windowConstants.h"
 #include "testsupport/testSupport.h"
 
 namespace velmora::gui {
 namespace {
 
-void shoot(TkWindow& w, const std::string& file) {
+void shoot(TkWindow& w, const std::string& file, const std::string& top = ".") {
   w.call({"update"});
-  std::string geometry = w.call({"wm", "geometry", "."}).str();
+  std::string geometry = w.call({"wm", "geometry", top}).str();
   std::string command = "import -window root -crop " + geometry + " '" + file + "'";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
 }
@@ -83,6 +84,57 @@ TEST(Screenshots, ForTheReadme) {
   window->call({"after", "700", "::shoot::chooser"});
   window->raise(key_browse);
   handle_pending(*window, state);
+}
+
+TEST(Screenshots, TheBatchWindow) {
+  const char* out = std::getenv("VELMORA_SCREENSHOTS");
+  if (out == nullptr) GTEST_SKIP() << "VELMORA_SCREENSHOTS is not set";
+  ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/velmora-test-bus", 1);
+  testing::ScratchHome home;
+  testing::TempDir root;
+  const char* roles[] = {"Color.jpg", "NormalGL.png", "Roughness.jpg", "Opacity.png"};
+  auto material = [&](const std::string& folder, const std::string& stem, int maps) {
+    ::mkdir((root.path() + "/" + folder).c_str(), 0755);
+    for (int i = 0; i < maps; ++i) {
+      testing::write_file(root.path() + "/" + folder + "/" + stem + roles[i], "img");
+    }
+  };
+  for (const char* m : {"Wood049", "Wood050", "Wood051", "Wood060"}) {
+    material(m, std::string(m) + "_2K_", 4);
+  }
+  material("Wood052", "Wood052_2K_", 3);
+  material("Planks", "Planks_2K_", 4);
+  material("Planks", "Planks_Old_2K_", 4);
+  testing::write_file(root.path() + "/Wood060/Wood060_2K_color.jpg", "img");
+  std::string error;
+  auto window = TkWindow::create(error);
+  ASSERT_NE(window, nullptr) << error;
+  build_window(*window);
+  LoopState state;
+  window->call({"wm", "geometry", ".", "+0+0"});
+  window->set_var(folder_var, root.path() + "/Wood049");
+  handle_pending(*window, state);
+  window->call({".lists.inhead.sort", "invoke"});
+  handle_pending(*window, state);
+  // Color, NormalGL, Roughness, Opacity: the sorted list is Color, NormalGL,
+  // Opacity, Roughness.
+  for (int i : {0, 1, 3, 2}) {
+    window->call({".lists.inbox", "selection", "set", Obj::integer(i)});
+    window->call({".lists.move", "invoke"});
+    handle_pending(*window, state);
+  }
+  window->call({window->path(key_batch), "invoke"});
+  for (int i = 0; i < 300; ++i) {
+    handle_pending(*window, state);
+    if (window->call({".batch.caption", "cget", "-text"}).str().find(" read") != std::string::npos) break;
+    ::usleep(10000);
+  }
+  window->call({"wm", "geometry", ".batch", "+40+40"});
+  window->call({"update"});
+  window->call({".batch.list.tree", "selection", "set", "m5"});
+  handle_pending(*window, state);
+  ::usleep(300000);
+  shoot(*window, std::string(out) + "/velmora-batch.png", ".batch");
 }
 
 }  // namespace

@@ -115,10 +115,10 @@ void build_selected_list(TkWindow& window, const std::string& parent) {
   make_button(window, key_move_up, edit + ".up", "Move Up");
   make_button(window, key_move_down, edit + ".down", "Move Down");
   w({"pack", edit + ".remove", edit + ".clear", edit + ".up", edit + ".down", "-side", "top",
-     "-fill", "x", "-pady", "3"});
+     "-fill", "x", "-pady", "2"});
   w({"grid", parent + ".outlabel", "-row", "0", "-column", "3", "-sticky", "w"});
   w({"grid", parent + ".outbox", "-row", "1", "-column", "3", "-sticky", "nsew"});
-  w({"grid", edit, "-row", "1", "-column", "5", "-sticky", "n", "-padx", "8"});
+  w({"grid", edit, "-row", "1", "-column", "5", "-sticky", "n", "-padx", "4"});
 }
 
 std::size_t on_add(TkWindow& window, LoopState& state, const std::vector<std::size_t>& picked) {

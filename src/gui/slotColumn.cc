@@ -34,18 +34,16 @@ void draw(TkWindow& window, const std::string& canvas) {
   const std::string& list = window.path(key_outbox);
   window.call({canvas, "delete", "all"});
   long width = 0;
-  using namespace std::string_literals;
-  // The widest slot number and the widest tags.
-  for (const std::string& text : {std::to_string(max_images), "Shc9"s, "Alph"s}) {
-    Obj measured = window.call({"font", "measure", slot_font, text});
+  for (std::size_t slot = 0; slot < max_images; ++slot) {
+    Obj measured = window.call({"font", "measure", slot_font, slot_label(slot)});
     width = std::max(width, measured.as_integer().value_or(0));
   }
-  width += 2;
+  width += 4;
   if (option_of(window, canvas, "-width") != width) {
     window.call({canvas, "configure", "-width", Obj::integer(width)});
   }
   const Rows rows = rows_of(window, list);
-  // Faint rules between the rows pair each number with its tag.
+  // Faint rules between the rows keep each label by its entry.
   for (std::size_t slot = 1; slot < max_images; ++slot) {
     const long y = rows.top + static_cast<long>(slot) * rows.height;
     window.call({canvas, "create", "line", "0", Obj::integer(y), Obj::integer(width),
@@ -53,16 +51,16 @@ void draw(TkWindow& window, const std::string& canvas) {
   }
   for (std::size_t slot = 0; slot < max_images; ++slot) {
     const long middle = rows.top + static_cast<long>(slot) * rows.height + rows.height / 2;
-    window.call({canvas, "create", "text", Obj::integer(width / 2), Obj::integer(middle),
-                 "-text", slot_label(slot), "-font", slot_font, "-justify", "center", "-anchor",
-                 "center", "-fill", dark_blue_3.text, "-tags", "slot"});
+    window.call({canvas, "create", "text", Obj::integer(width / 2), Obj::integer(middle), "-text",
+                 slot_label(slot), "-font", slot_font, "-anchor", "center", "-fill",
+                 dark_blue_3.text, "-tags", "slot"});
   }
 }
 
 }  // namespace
 
 std::string slot_label(std::size_t slot) {
-  return std::to_string(slot + 1) + "\n" + std::string(channels[slot]);
+  return std::to_string(slot + 1) + " \u00b7 " + std::string(channels[slot]);
 }
 
 void build_slot_column(TkWindow& window, const std::string& path) {

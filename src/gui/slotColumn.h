@@ -11,8 +11,7 @@
 
 namespace velmora::gui {
 
-
-// "1\nShc0" for slot 0: the number above the tag.
+// "1 · Shc0" for slot 0: the number and the tag on one line.
 std::string slot_label(std::size_t slot);
 
 // Makes the column as canvas `path`, for the selected list. It is drawn

@@ -125,6 +125,9 @@ inline constexpr std::string_view key_cap_note = "-CAP-NOTE-";
 // Beside "Shader name": why Generate did nothing.
 inline constexpr std::string_view key_name_hint = "-NAME-HINT-";
 inline constexpr std::string_view name_hint = "Type a shader name first";
+// There too, after a preset whose name starts with ".".
+inline constexpr std::string_view hidden_note =
+    "Saved, but file managers hide it: its name starts with \".\"";
 
 // The preview.
 // A list entry to preview: index says which list (0 available, 1 selected),
@@ -144,7 +147,8 @@ inline constexpr std::string_view key_outbox_drag = "-OUTBOX-DRAG-";
 
 // The slot column.
 inline constexpr std::string_view key_slots = "-SLOTS-";
-inline constexpr std::string_view slot_font = "Verdana 7";
+// Two points under the lists' own, white on the window's blue (4.6:1).
+inline constexpr std::string_view slot_font = "Verdana 12";
 
 // What Velmora remembers: the Recent menu beside Browse (a pick carries the
 // folder's index), the output folder's buttons, the pop-up of a missing
@@ -164,6 +168,60 @@ inline constexpr std::string_view label_use_default = "Use Carrara's folder";
 inline constexpr std::string_view label_create_it = "Create it";
 inline constexpr std::string_view label_choose = "Choose\u2026";
 inline constexpr std::string_view label_show = "Show";
+
+// Batch: one preset per material of a pack, from the arrangement of one.
+inline constexpr std::string_view key_batch = "-BATCH-";
+// The batch window's own events. Reading and writing ends and ticks carry
+// their run's generation; a toggle carries the material's row (-1: the row
+// with the focus).
+inline constexpr std::string_view key_batch_scope = "-BATCH-SCOPE-";
+inline constexpr std::string_view key_batch_read = "-BATCH-READ-";
+inline constexpr std::string_view key_batch_tick = "-BATCH-TICK-";
+inline constexpr std::string_view key_batch_toggle = "-BATCH-TOGGLE-";
+inline constexpr std::string_view key_batch_pick = "-BATCH-PICK-";
+inline constexpr std::string_view key_batch_rename = "-BATCH-RENAME-";
+inline constexpr std::string_view key_batch_edit_done = "-BATCH-EDIT-DONE-";
+inline constexpr std::string_view key_batch_all = "-BATCH-ALL-";
+inline constexpr std::string_view key_batch_none = "-BATCH-NONE-";
+inline constexpr std::string_view key_batch_go = "-BATCH-GO-";
+inline constexpr std::string_view key_batch_written = "-BATCH-WRITTEN-";
+inline constexpr std::string_view key_batch_cancel = "-BATCH-CANCEL-";
+inline constexpr std::string_view key_batch_close = "-BATCH-CLOSE-";
+inline constexpr std::string_view key_batch_show = "-BATCH-SHOW-";
+inline constexpr std::string_view key_batch_create_output = "-BATCH-CREATE-OUTPUT-";
+inline constexpr std::string_view key_batch_choose_output = "-BATCH-CHOOSE-OUTPUT-";
+// Elements of the batch window that tests and handlers reach by key.
+inline constexpr std::string_view key_batch_window = "-BATCH-WINDOW-";
+inline constexpr std::string_view key_batch_list = "-BATCH-LIST-";
+inline constexpr std::string_view key_batch_caption = "-BATCH-CAPTION-";
+inline constexpr std::string_view key_batch_name = "-BATCH-NAME-";
+inline constexpr std::string_view key_batch_name_problem = "-BATCH-NAME-PROBLEM-";
+inline constexpr std::string_view key_batch_progress = "-BATCH-PROGRESS-";
+inline constexpr std::string_view key_batch_progress_text = "-BATCH-PROGRESS-TEXT-";
+inline constexpr std::string_view key_batch_summary = "-BATCH-SUMMARY-";
+inline constexpr const char* batch_scope_var = "::velmora::batch_scope";
+inline constexpr const char* batch_name_var = "::velmora::batch_name";
+inline constexpr std::string_view label_batch = "Batch\u2026";
+inline constexpr std::string_view batch_title = "Batch";
+inline constexpr std::string_view label_this_folder = "This folder";
+inline constexpr std::string_view label_beside = "This folder and the folders beside it";
+inline constexpr std::string_view label_check_all = "Check all";
+inline constexpr std::string_view label_check_none = "Check none";
+inline constexpr std::string_view label_close = "Close";
+inline constexpr std::string_view label_cancel = "Cancel";
+// Undo and Redo. A field the keyboard focus left carries which (0 the
+// folder field, 1 the name field).
+inline constexpr std::string_view key_undo = "-UNDO-";
+inline constexpr std::string_view key_redo = "-REDO-";
+inline constexpr std::string_view key_field_left = "-FIELD-LEFT-";
+// Beside "Selected Images (max 11)": what a folder event emptied, with Undo.
+inline constexpr std::string_view key_cleared_note = "-CLEARED-NOTE-";
+inline constexpr std::string_view key_cleared_undo = "-CLEARED-UNDO-";
+inline constexpr std::string_view label_undo = "Undo";
+
+// "Any case": names whose extension passes only in lower case are listed too.
+inline constexpr std::string_view key_any_case = "-ANY-CASE-";
+inline constexpr const char* any_case_var = "::velmora::any_case";
 
 }  // namespace velmora::gui
 

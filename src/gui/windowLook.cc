@@ -12,6 +12,8 @@ namespace {
 constexpr const char* resized_cmd = "::velmora::resized";
 // The output line's padding on either side, in pixels.
 constexpr long output_margin = 12;
+// Never shown: the output line's text in its Done look, to measure.
+constexpr const char* done_measure = ".outputmeasure";
 
 // The output line wraps within a window `width` pixels wide.
 void wrap_output_line(TkWindow& window, long width) {
@@ -24,6 +26,7 @@ void wrap_output_line(TkWindow& window, long width) {
   }
   window.call({window.path(key_output), "configure", "-wraplength",
                Obj::integer(std::max(1L, width - output_margin - beside))});
+  reserve_done_room(window);
 }
 
 // "winfo `what` ." as a number.
@@ -33,15 +36,42 @@ long main_window_number(TkWindow& window, const char* what) {
 
 }  // namespace
 
+void reserve_done_room(TkWindow& window) {
+  const std::string& line = window.path(key_output);
+  if (window.call({"winfo", "exists", done_measure}).str() != "1") {
+    window.call({"label", done_measure, "-font", done_font});
+  }
+  // Unwrapped, the line is as wide as its text, and so its row.
+  long wrap = window.call({line, "cget", "-wraplength"}).as_integer().value_or(0);
+  if (wrap <= 0) wrap = window.call({"winfo", "reqwidth", line}).as_integer().value_or(1);
+  std::vector<Obj> same = {done_measure,  "configure",
+                           "-text",       window.call({line, "cget", "-text"}),
+                           "-wraplength", Obj::integer(wrap)};
+  for (const char* option : {"-padx", "-pady", "-borderwidth", "-highlightthickness"}) {
+    same.push_back(option);
+    same.push_back(window.call({line, "cget", option}));
+  }
+  window.call(same);
+  window.call({"grid", "rowconfigure", ".outputrow", "0", "-minsize",
+               window.call({"winfo", "reqheight", done_measure})});
+}
+
 void keep_window_size(TkWindow& window) {
   auto number = [&window](const char* what) { return main_window_number(window, what); };
-  auto [width, height] = fit_to_screen(number("reqwidth"), number("reqheight"),
-                                       number("screenwidth"), number("screenheight"));
+  const long width = fit_to_screen(number("reqwidth"), number("reqheight"), number("screenwidth"),
+                                   number("screenheight"))
+                         .first;
+  // Wrapped at that width, the line and the room kept for its Done look may
+  // take another line.
+  wrap_output_line(window, width);
+  window.call({"update", "idletasks"});
+  const long height = fit_to_screen(number("reqwidth"), number("reqheight"), number("screenwidth"),
+                                    number("screenheight"))
+                          .second;
   // Smaller than its natural size, the window would cut its elements; a
   // screen too small even for the lowest scaling still gets all of it.
   window.call({"wm", "minsize", ".", Obj::integer(width), Obj::integer(height)});
   window.call({"wm", "geometry", ".", std::to_string(width) + "x" + std::to_string(height)});
-  wrap_output_line(window, width);
   window.define_command(resized_cmd, [&window](const std::vector<Obj>& args) {
     // <Configure> of "." reaches this binding for every child as well.
     if (args.size() == 2 && args[0].str() == ".") {

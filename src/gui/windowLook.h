@@ -33,6 +33,10 @@ void keep_window_size(TkWindow& window);
 // Wraps the output line anew, after the buttons beside it changed.
 void fit_output_line(TkWindow& window);
 
+// Keeps the output line's row as tall as the line in its Done look, wrapped
+// as it is now, so that Generate and Reset move nothing.
+void reserve_done_room(TkWindow& window);
+
 // Puts the window at the remembered place `g`, no smaller than its natural
 // size, when all of it lies on the screen; returns whether it did.
 bool restore_geometry(TkWindow& window, const settings::Geometry& g);

@@ -53,6 +53,10 @@ int show_in_file_manager(const std::string& file);
 // The arguments show_in_file_manager starts, for `file` on this platform.
 std::vector<std::string> file_manager_command(const std::string& file);
 
+// Whether the file managers here hide a file whose name starts with "."
+// (Linux and macOS; Windows hides by an attribute, not by the name).
+bool hides_dot_files();
+
 }  // namespace velmora::platform
 
 #endif  // VELMORA_PLATFORM_DESKTOP_H_

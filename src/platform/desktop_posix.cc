@@ -161,4 +161,6 @@ int show_in_file_manager(const std::string& file) {
   return start_detached(file_manager_command(file));
 }
 
+bool hides_dot_files() { return true; }
+
 }  // namespace velmora::platform

@@ -4,9 +4,12 @@
 #ifndef VELMORA_PLATFORM_FOLDERREADER_H_
 #define VELMORA_PLATFORM_FOLDERREADER_H_
 
+#include <atomic>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velmora::platform {
 
@@ -29,6 +32,23 @@ class FolderReader {
   struct State;
   std::unique_ptr<State> state_;
 };
+
+// The names of the regular files (links followed) directly in `folder` that
+// `keep` accepts, in the order the folder yields them. A folder that cannot
+// be opened gives none. Stops early with what it found once `*cancelled`
+// turns true (checked before every entry), and stores the number of entries
+// read so far in `*entries_read`; either pointer may be null. Takes as long
+// as the folder's file system does: call it off the window's thread.
+using NameTest = bool (*)(std::string_view name);
+std::vector<std::string> list_regular_files(const std::string& folder, NameTest keep,
+                                            const std::atomic<bool>* cancelled = nullptr,
+                                            std::atomic<std::size_t>* entries_read = nullptr);
+
+// For tests only: when set, `hook` runs after every entry list_regular_files
+// reads, with the count so far, so that a test can make a folder as slow as a
+// network share. Pass nullptr to remove it.
+using ListHook = void (*)(std::size_t entries_read);
+void set_list_hook_for_testing(ListHook hook);
 
 }  // namespace velmora::platform
 

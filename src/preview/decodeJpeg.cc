@@ -30,10 +30,11 @@ struct Reader {
   jpeg_source_mgr pub;  // first, so that libjpeg's pointer is ours
   const Source* source;
   std::uint64_t offset;
+  bool header_read;  // past jpeg_read_header: the scan bound no longer holds
   JOCTET buffer[read_chunk];
 };
 
-enum class Failure { none, damaged, memory, too_large, scans, cancelled };
+enum class Failure { none, damaged, memory, too_large, scans, no_header, cancelled };
 
 struct Errors {
   jpeg_error_mgr pub;  // first, as above
@@ -50,8 +51,15 @@ struct Progress {
 void init_source(j_decompress_ptr) {}
 void term_source(j_decompress_ptr) {}
 
+[[noreturn]] void fail(j_common_ptr cinfo, Failure failure);
+
 boolean fill_input_buffer(j_decompress_ptr cinfo) {
   auto* r = reinterpret_cast<Reader*>(cinfo->src);
+  // libjpeg skips any filler between markers, byte by byte: without this a
+  // header followed by gigabytes of zeros is scanned to the end.
+  if (!r->header_read && r->offset >= header_scan_bytes) {
+    fail(reinterpret_cast<j_common_ptr>(cinfo), Failure::no_header);
+  }
   std::size_t got = r->source->read_at(r->offset, r->buffer, read_chunk);
   r->offset += got;
   if (got == 0) {
@@ -140,6 +148,9 @@ void decode_jpeg(Decode& job) {
       case Failure::too_large:
         job.too_large();
         break;
+      case Failure::no_header:
+        job.no_header();
+        break;
       case Failure::scans:
         job.damaged("more than " + std::to_string(max_scans) + " scans");
         break;
@@ -164,6 +175,7 @@ void decode_jpeg(Decode& job) {
   cinfo.progress = &s.progress.pub;
 
   jpeg_read_header(&cinfo, TRUE);
+  s.reader.header_read = true;
   const int width = static_cast<int>(cinfo.image_width);
   const int height = static_cast<int>(cinfo.image_height);
   if (!job.admit(width, height, jpeg_has_multiple_scans(&cinfo))) return;

@@ -15,10 +15,17 @@ struct Reader {
   const Source* source;
   std::uint64_t offset = 0;
   std::string error;
+  bool header_read = false;  // past png_read_info: the scan bound no longer holds
+  bool no_header = false;
 };
 
 void read_bytes(png_structp png, png_bytep out, png_size_t n) {
   auto* reader = static_cast<Reader*>(png_get_io_ptr(png));
+  // Chunks before the first IDAT are walked one by one.
+  if (!reader->header_read && reader->offset + n > header_scan_bytes) {
+    reader->no_header = true;
+    png_error(png, "no image header");
+  }
   std::size_t got = reader->source->read_at(reader->offset, out, n);
   reader->offset += got;
   if (got != n) png_error(png, "the file ends early");
@@ -63,12 +70,17 @@ void decode_png(Decode& job) {
     return;
   }
   if (setjmp(png_jmpbuf(png))) {
-    if (!job.out.cancelled && job.out.error.empty()) job.damaged(reader.error);
+    if (reader.no_header) {
+      job.no_header();
+    } else if (!job.out.cancelled && job.out.error.empty()) {
+      job.damaged(reader.error);
+    }
     return;
   }
   png_set_read_fn(png, &reader, read_bytes);
   png_set_user_limits(png, 0x7fffffff, 0x7fffffff);  // the size check is ours
   png_read_info(png, info);
+  reader.header_read = true;
   const png_uint_32 width = png_get_image_width(png, info);
   const png_uint_32 height = png_get_image_height(png, info);
   const bool interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;

@@ -1,8 +1,10 @@
 // TIFF through libtiff, in stored order, a band of strips or a row of tiles
 // at a time; the thumbnail is turned to the file's orientation at the end.
-// Plain layouts (8- or 16-bit grey or RGB, with or without alpha) are read
-// as stored, strips or tiles; everything else goes through libtiff's RGBA
-// interface, whatever the photometric or bit depth. Only rows that were
+// Plain layouts (grey or RGB of 1 to 16 bits, with or without alpha) are
+// read as stored, strips or tiles; everything else goes through libtiff's
+// RGBA interface, whatever the photometric or bit depth. That interface
+// takes RGB only at 8 or 16 bits, and ImageMagick 7 writes an image of a
+// few pure colours as 4-bit RGB. Only rows that were
 // really decoded reach the picture.
 #include <tiffio.h>
 
@@ -70,11 +72,29 @@ struct Layout {
 
   // Read as stored, without libtiff's packing into RGBA words.
   bool plain() const {
-    return (bits == 8 || bits == 16) && planar == PLANARCONFIG_CONTIG &&
+    return (bits == 1 || bits == 2 || bits == 4 || bits == 8 || bits == 16) &&
+           planar == PLANARCONFIG_CONTIG &&
            ((photometric == PHOTOMETRIC_MINISBLACK && (samples == 1 || samples == 2)) ||
             (photometric == PHOTOMETRIC_RGB && (samples == 3 || samples == 4)));
   }
 };
+
+// Sample `i` of a row, scaled to 8 bits. Samples under 8 bits are packed
+// from the high bit down; libtiff gives 16-bit ones in the machine's order.
+std::uint8_t sample(const Layout& l, const std::uint8_t* row, std::size_t i) {
+  switch (l.bits) {
+    case 8:
+      return row[i];
+    case 16:
+      return static_cast<std::uint8_t>(reinterpret_cast<const std::uint16_t*>(row)[i] >> 8);
+    default: {
+      const std::size_t bit = i * l.bits;
+      const unsigned max = (1u << l.bits) - 1;
+      const unsigned v = (row[bit / 8] >> (8 - l.bits - bit % 8)) & max;
+      return static_cast<std::uint8_t>(v * 255 / max);
+    }
+  }
+}
 
 // Rows of stored samples to 8-bit RGBA, `count` pixels of row `from`.
 void to_rgba(const Layout& l, const std::uint8_t* from, std::uint32_t count, std::uint8_t* to) {
@@ -82,11 +102,7 @@ void to_rgba(const Layout& l, const std::uint8_t* from, std::uint32_t count, std
   for (std::uint32_t x = 0; x < count; ++x) {
     std::uint8_t v[4];
     for (int c = 0; c < l.samples; ++c) {
-      const std::size_t i = static_cast<std::size_t>(x) * l.samples + c;
-      // libtiff gives 16-bit samples in the machine's byte order.
-      v[c] = l.bits == 8 ? from[i]
-                         : static_cast<std::uint8_t>(
-                               reinterpret_cast<const std::uint16_t*>(from)[i] >> 8);
+      v[c] = sample(l, from, static_cast<std::size_t>(x) * l.samples + c);
     }
     to[x * 4] = v[0];
     to[x * 4 + 1] = grey ? v[0] : v[1];

@@ -26,6 +26,11 @@ class Source {
                      std::size_t& size) const = 0;
 };
 
+// How far into a file a decoder looks for the image's header: far beyond
+// any real file's header with its metadata segments, and a bound on the
+// time a file of nothing but filler takes.
+inline constexpr std::uint64_t header_scan_bytes = 16ull << 20;
+
 struct Decode {
   const Source& source;
   const std::atomic<bool>* cancelled;
@@ -46,6 +51,12 @@ struct Decode {
   // "Too large to preview (W × H)", of the size admit() was given.
   void too_large();
   void out_of_memory();
+  // No header within header_scan_bytes: the file-size caption for a file
+  // over max_file_bytes, else "Damaged JPEG: no image header in the first
+  // 16 MB".
+  void no_header();
+  // "Too large to preview (a file of 2.1 GB)".
+  void file_too_large();
   // Makes the thumbnail from a scaler that received every row.
   void finish(BoxScaler& scaler);
 };

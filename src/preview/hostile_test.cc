@@ -105,12 +105,25 @@ TEST(HostileFiles, EndInAMessageWithinBoundedMemoryAndTime) {
                                std::string("\0\x03\0\0\0\x30\0\0\0\x40\0\x08\0\x03", 14);
   const std::string gif_head = "GIF89a" + le16(64) + le16(48) + std::string(3, '\0');
   const std::string tiff_head = std::string("II*\0\x08\0\0\0", 8);  // no IFD behind it
+  // A bare JFIF segment and no frame header: libjpeg skips filler for ever.
+  const std::string jfif_head = std::string("\xff\xd8\xff\xe0\0\x10JFIF\0", 11);
   const struct {
     const char* name;
     std::string head;
-  } sparse[] = {{"sparse.jpg", jpeg_head}, {"sparse.png", png_head}, {"sparse.tga", tga_head},
-                {"sparse.psd", psd_head},  {"sparse.gif", gif_head}, {"sparse.tif", tiff_head}};
+  } sparse[] = {{"sparse.jpg", jpeg_head},   {"sparse.png", png_head}, {"sparse.tga", tga_head},
+                {"sparse.psd", psd_head},    {"sparse.gif", gif_head}, {"sparse.tif", tiff_head},
+                {"jfif-only.jpg", jfif_head}};
   for (const auto& s : sparse) sparse_file(dir / s.name, s.head, huge);
+  // Under the file-size cap, so that only the header's bound answers.
+  sparse_file(dir / "jfif-only-100mb.jpg", jfif_head, 100'000'000);
+  // 21 MB of ancillary chunks before any image data (their CRCs are wrong,
+  // which libpng only warns of).
+  std::string chunks = png_head;
+  for (int i = 0; i < 3; ++i) {
+    chunks += be16(7'000'000 >> 16) + be16(7'000'000 & 0xffff) + "zzZz";
+    chunks += std::string(7'000'000 + 4, '\0');
+  }
+  testing::write_file(dir / "chunks.png", chunks);
 
   const struct {
     std::string path;
@@ -127,6 +140,9 @@ TEST(HostileFiles, EndInAMessageWithinBoundedMemoryAndTime) {
       {dir / "sparse.psd", "Too large to preview (a file of 2.1 GB)"},
       {dir / "sparse.gif", "Too large to preview (a file of 2.1 GB)"},
       {dir / "sparse.tif", "Damaged TIFF: "},
+      {dir / "jfif-only.jpg", "Too large to preview (a file of 2.1 GB)"},
+      {dir / "jfif-only-100mb.jpg", "Damaged JPEG: no image header in the first 16 MB"},
+      {dir / "chunks.png", "Damaged PNG: no image header in the first 16 MB"},
   };
   for (const auto& c : cases) {
     Outcome o = read_bounded(c.path);

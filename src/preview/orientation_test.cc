@@ -2,9 +2,11 @@
 // the same way in every file, with the orientation tag saying how they are
 // to be shown. What each orientation shows is worked out by hand below.
 #include <gtest/gtest.h>
+#include <tiffio.h>
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "preview/thumbnail.h"
 #include "testsupport/testSupport.h"
@@ -61,19 +63,76 @@ class Tiff : public ::testing::Test {
       }
     }
   }
+  // The quadrants as RGB (or RGBA) of `bits` per sample, packed from the
+  // high bit down, in strips of 8 rows or in 16 x 16 tiles. libtiff writes
+  // these itself: ImageMagick's tiles below 8 bits are not to be trusted.
+  void write_packed(const std::string& file, int bits, bool alpha, bool tiled) {
+    const int width = 64, height = 48, samples = alpha ? 4 : 3, max = (1 << bits) - 1;
+    TIFF* tif = TIFFOpen((dir_ / file).c_str(), "w");
+    ASSERT_NE(tif, nullptr) << file;
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, width);
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, height);
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, bits);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, samples);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
+    if (alpha) {
+      const std::uint16_t extra = EXTRASAMPLE_UNASSALPHA;
+      TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, &extra);
+    }
+    // `count` pixels of row y from column x0, at `out`.
+    auto pack = [&](int x0, int count, int y, std::uint8_t* out) {
+      int bit = 0;
+      for (int x = x0; x < x0 + count; ++x) {
+        const int* rgb = rgb_of[(y < height / 2 ? 0 : 2) + (x < width / 2 ? 0 : 1)];
+        for (int c = 0; c < samples; ++c) {
+          const int v = c == 3 || rgb[c] == 255 ? max : 0;
+          out[bit / 8] |= static_cast<std::uint8_t>(v << (8 - bits - bit % 8));
+          bit += bits;
+        }
+      }
+    };
+    if (tiled) {
+      TIFFSetField(tif, TIFFTAG_TILEWIDTH, 16);
+      TIFFSetField(tif, TIFFTAG_TILELENGTH, 16);
+      std::vector<std::uint8_t> tile(static_cast<std::size_t>(TIFFTileSize(tif)));
+      const tmsize_t row_bytes = TIFFTileRowSize(tif);
+      for (int top = 0; top < height; top += 16) {
+        for (int left = 0; left < width; left += 16) {
+          std::fill(tile.begin(), tile.end(), 0);
+          for (int y = 0; y < 16; ++y) pack(left, 16, top + y, tile.data() + y * row_bytes);
+          ASSERT_GE(TIFFWriteTile(tif, tile.data(), left, top, 0, 0), 0) << file;
+        }
+      }
+    } else {
+      TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 8);
+      std::vector<std::uint8_t> row(static_cast<std::size_t>(TIFFScanlineSize(tif)));
+      for (int y = 0; y < height; ++y) {
+        std::fill(row.begin(), row.end(), 0);
+        pack(0, width, y, row.data());
+        ASSERT_EQ(TIFFWriteScanline(tif, row.data(), y, 0), 1) << file;
+      }
+    }
+    TIFFClose(tif);
+  }
   TempDir dir_;
 };
 
 TEST_F(Tiff, EveryOrientationIsShownTheRightWayRound) {
   // Strips of 8 rows read as stored, palette strips through libtiff's RGBA
   // interface, and uncompressed tiles: each of them in several bands.
+  // ImageMagick 7 writes the fewest bits that hold these four colours (a
+  // 4-bit palette, or 4-bit RGB that libtiff cannot read): -depth 8 and the
+  // type keep the layout each case names, with ImageMagick 6 as with 7.
   const struct {
     const char* kind;
     const char* args;
   } layouts[] = {
-      {"strips", "-compress LZW -define tiff:rows-per-strip=8"},
+      {"strips", "-type TrueColor -depth 8 -compress LZW -define tiff:rows-per-strip=8"},
       {"palette", "-type Palette -compress LZW -define tiff:rows-per-strip=8"},
-      {"tiles", "-type TrueColor -compress None -define tiff:tile-geometry=16x16"},
+      {"tiles", "-type TrueColor -depth 8 -compress None -define tiff:tile-geometry=16x16"},
+      {"strips4", "-type TrueColor -depth 4 -compress LZW -define tiff:rows-per-strip=8"},
   };
   for (const auto& layout : layouts) {
     for (int o = 1; o <= 8; ++o) {
@@ -90,15 +149,30 @@ TEST_F(Tiff, TiledFilesShowTheirPicture) {
     const char* args;
     int tolerance;
   } cases[] = {
-      {"none8.tif", "-type TrueColor -compress None", 0},
+      {"none8.tif", "-type TrueColor -depth 8 -compress None", 0},
       {"none16.tif", "-type TrueColor -depth 16 -compress None", 0},
       {"lzw16.tif", "-type TrueColor -depth 16 -compress LZW", 0},
-      {"alpha8.tif", "-type TrueColorAlpha -compress None", 0},
-      {"cmyk.tif", "-colorspace CMYK -compress LZW", 8},
+      {"alpha8.tif", "-type TrueColorAlpha -depth 8 -compress None", 0},
+      {"cmyk.tif", "-colorspace CMYK -depth 8 -compress LZW", 8},
   };
   for (const auto& c : cases) {
     run("colour.png " + std::string(c.args) + " -define tiff:tile-geometry=16x16 " + c.file);
     expect_shown(c.file, 1, c.tolerance);
+  }
+}
+
+// libtiff's RGBA interface refuses RGB below 8 bits, yet ImageMagick 7
+// writes an image of a few pure colours as 4-bit RGB unless told otherwise.
+TEST_F(Tiff, SamplesPackedBelowEightBitsShowTheirPicture) {
+  for (int bits : {1, 2, 4}) {
+    for (bool alpha : {false, true}) {
+      for (bool tiled : {false, true}) {
+        const std::string file = "packed" + std::to_string(bits) + (alpha ? "a" : "") +
+                                 (tiled ? "-tiles" : "-strips") + ".tif";
+        write_packed(file, bits, alpha, tiled);
+        expect_shown(file, 1, 0);
+      }
+    }
   }
 }
 

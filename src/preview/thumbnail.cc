@@ -263,10 +263,22 @@ bool Decode::admit(std::int64_t width, std::int64_t height, bool whole_image) {
     return false;
   }
   if (source.size() > max_file_bytes) {
-    out.error = "Too large to preview (a file of " + file_size_text(source.size()) + ")";
+    file_too_large();
     return false;
   }
   return true;
+}
+
+void Decode::file_too_large() {
+  out.error = "Too large to preview (a file of " + file_size_text(source.size()) + ")";
+}
+
+void Decode::no_header() {
+  if (source.size() > max_file_bytes) {
+    file_too_large();
+  } else {
+    damaged("no image header in the first " + std::to_string(header_scan_bytes >> 20) + " MB");
+  }
 }
 
 void Decode::too_large() {

@@ -71,13 +71,18 @@ class Images : public ::testing::Test {
     run("alpha.png -colorspace Gray -define png:color-type=4 greyalpha.png");
     run("colour.png -interlace PNG interlaced.png");
     run("alpha.png -define png:color-type=6 rgba.png");
-    run("colour.png -compress LZW lzw.tiff");
-    run("colour.png -compress Zip deflate.tif");
+    // ImageMagick 7 writes the fewest bits that hold the pixels, for these
+    // colours 4-bit RGB, which libtiff cannot read: the TIFFs ask for 8.
+    run("colour.png -depth 8 -compress LZW lzw.tiff");
+    run("colour.png -depth 8 -compress Zip deflate.tif");
     // Debian's ImageMagick writes tiled palette TIFFs wrong; true colour is right.
-    run("colour.png -type TrueColor -compress LZW -define tiff:tile-geometry=16x16 tiled.tif");
-    run("colour.png -type TrueColor layered.psd");
+    run("colour.png -type TrueColor -depth 8 -compress LZW -define tiff:tile-geometry=16x16 "
+        "tiled.tif");
+    // Left to choose, ImageMagick 7 packs the PSD's composite wrongly.
+    run("colour.png -type TrueColor -depth 8 layered.psd");
     run("colour.png first.gif");
-    run("large.png -type TrueColor -compress LZW -define tiff:rows-per-strip=8 large.tif");
+    run("large.png -type TrueColor -depth 8 -compress LZW -define tiff:rows-per-strip=8 "
+        "large.tif");
     write_tga("rle-bottom-left.tga", false);
     write_tga("rle-top-left.tga", true);  // last: its presence marks a complete set
   }

@@ -38,6 +38,8 @@ struct Settings {
   std::string last_folder;                  // "" = none yet
   std::vector<std::string> recent_folders;  // newest first, no repeats, <= 10
   bool sort_by_name = false;
+  // "Any case"; written only when on, so a file of the defaults stays as it was.
+  bool any_case = false;
   std::optional<Geometry> geometry;
   std::string output_folder;  // "" = Carrara's default folder
   // The caller saves only when what it holds differs from what it loaded.

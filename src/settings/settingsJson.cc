@@ -125,6 +125,9 @@ Settings settings_of(const json& object) {
   if (const auto it = object.find("sort_by_name"); it != object.end() && it->is_boolean()) {
     s.sort_by_name = it->get<bool>();
   }
+  if (const auto it = object.find("any_case"); it != object.end() && it->is_boolean()) {
+    s.any_case = it->get<bool>();
+  }
   if (const auto it = object.find("window"); it != object.end()) s.geometry = geometry_of(*it);
   if (const auto it = object.find("output_folder"); it != object.end()) {
     s.output_folder = name_of(*it).value_or("");
@@ -146,6 +149,7 @@ std::string encode(const Settings& s) {
   for (const std::string& folder : s.recent_folders) recent.push_back(name_value(folder));
   object["recent_folders"] = std::move(recent);
   object["sort_by_name"] = s.sort_by_name;
+  if (s.any_case) object["any_case"] = true;
   if (s.geometry) {
     object["window"] = {{"width", s.geometry->width},
                         {"height", s.geometry->height},

@@ -45,8 +45,27 @@ TEST(SettingsJson, EncodesEveryFieldAsWritten) {
 )");
 }
 
+TEST(SettingsJson, AnyCaseIsWrittenOnlyWhenOn) {
+  Settings on;
+  on.any_case = true;
+  EXPECT_EQ(encode(on), R"({
+  "any_case": true,
+  "last_folder": "",
+  "output_folder": "",
+  "recent_folders": [],
+  "sort_by_name": false,
+  "version": 1
+}
+)");
+  EXPECT_TRUE(decode(R"({"version": 1, "any_case": true})", "f").settings.any_case);
+  EXPECT_FALSE(decode(R"({"version": 1, "any_case": false})", "f").settings.any_case);
+  EXPECT_FALSE(decode(R"({"version": 1})", "f").settings.any_case);
+}
+
 TEST(SettingsJson, RoundTripsEveryField) {
-  for (const Settings& s : {sample(), Settings{}}) {
+  Settings any_case = sample();
+  any_case.any_case = true;
+  for (const Settings& s : {sample(), Settings{}, any_case}) {
     const Loaded back = decode(encode(s), "settings.json");
     EXPECT_EQ(back.problem, "");
     EXPECT_EQ(back.settings, s);
@@ -165,6 +184,7 @@ TEST(SettingsJson, AFieldOfTheWrongTypeIsPassedOverAlone) {
        [](Settings& s) { s.recent_folders = {"/r1", "/r2"}; }},
       {R"("sort_by_name": "yes")", [](Settings& s) { s.sort_by_name = false; }},
       {R"("sort_by_name": 1)", [](Settings& s) { s.sort_by_name = false; }},
+      {R"("any_case": "yes")", [](Settings&) {}},
       {R"("window": [800, 600, 10, 20])", [](Settings& s) { s.geometry.reset(); }},
       {R"("window": {"width": 800, "height": 600, "x": 10})",
        [](Settings& s) { s.geometry.reset(); }},

@@ -5,7 +5,6 @@
 #include <sys/un.h>
 #include <unistd.h>
 #include <algorithm>
-#include <atomic>
 #include <set>
 
 #include "shader/shaderWriter.h"
@@ -98,31 +97,6 @@ TEST_F(FindImageFiles, LinkToAFolderIsFollowedAndTrailingSlashIsFine) {
   ASSERT_EQ(::symlink(dir_.path().c_str(), link.c_str()), 0);
   EXPECT_EQ(find_image_files(link), std::vector<std::string>{"a.png"});
   EXPECT_EQ(find_image_files(dir_.path() + "/"), std::vector<std::string>{"a.png"});
-}
-
-std::atomic<bool> stop{false};
-std::size_t stop_at = 0;
-
-TEST_F(FindImageFiles, StopsWhenCancelledAndCountsWhatItRead) {
-  for (int i = 0; i < 50; ++i) file("img" + std::to_string(i) + ".png");
-  std::atomic<std::size_t> read{0};
-  std::vector<std::string> all = find_image_files(dir_.path(), &stop, &read);
-  EXPECT_EQ(all.size(), 50u);
-  EXPECT_EQ(read.load(), 52u);  // with "." and ".."
-
-  stop_at = 10;
-  set_list_hook_for_testing([](std::size_t n) {
-    if (n == stop_at) stop = true;
-  });
-  std::vector<std::string> part = find_image_files(dir_.path(), &stop, &read);
-  set_list_hook_for_testing(nullptr);
-  EXPECT_EQ(read.load(), 10u);
-  EXPECT_LE(part.size(), 10u);
-  // What it found before stopping is the start of the full listing.
-  EXPECT_TRUE(std::equal(part.begin(), part.end(), all.begin()));
-  // A cancelled listing reads nothing more.
-  EXPECT_TRUE(find_image_files(dir_.path(), &stop, &read).empty());
-  stop = false;
 }
 
 }  // namespace

@@ -24,6 +24,32 @@ TEST(IsImageFileName, SearchesTheLastFourCharactersInTheExtensionText) {
   for (const auto& c : cases) EXPECT_EQ(is_image_file_name(c.name), c.image) << c.name;
 }
 
+TEST(IsImageFileName, AnyCaseLowersTheLastFourBytesOnly) {
+  const struct {
+    const char* name;
+    bool image;
+  } cases[] = {
+      {"A.JPG", true},
+      {"b.PNG", true},
+      {"c.Tga", true},
+      {"d.jpg", true},
+      {"e.JPEG", true},
+      {"f.TIFF", true},
+      {"g.TIF", true},
+      {"PNG", true},
+      {"Wood049_2K_Opacity.PNG", true},
+      {"mÃ©tal_rouillÃ©.TGA", true},
+      {"a.BMP", false},
+      {"a.PNG.BAK", false},
+      {"APNG", false},
+      {"a.P NG", false},
+      // Only ASCII letters are lowered: a byte above 0x7f stays as it is.
+      {"a.Ð NG", false},
+      {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(is_image_file_name_any_case(c.name), c.image) << c.name;
+}
+
 // Every ending of one to four bytes drawn from the extension text's own
 // characters and a few others, bare and after a stem, against a plain search
 // of the extension text written out here.

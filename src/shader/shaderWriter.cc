@@ -24,13 +24,9 @@ constexpr std::size_t max_file_name = 255;
 // check keeps room for the longest suffix.
 constexpr int max_name_suffix = 999;
 constexpr std::size_t max_suffix_length = 4;  // "-999"
-// A batch up to this size gets its room in one allocation, not in a dozen
-// as it doubles.
-constexpr std::size_t reserved_batch = 1 << 16;
 
 WriteFault write_fault = nullptr;
 SyncFault sync_fault = nullptr;
-std::atomic<ListHook> list_hook{nullptr};
 
 // The user's message for a failure to write in `folder`.
 std::string write_error(int err, const std::string& folder) {
@@ -132,50 +128,18 @@ bool is_image_file_name(std::string_view name) {
   return !name.empty() && image_file_extensions.find(name) != std::string_view::npos;
 }
 
-std::vector<std::string> find_image_files(const std::string& imageDir) {
-  return find_image_files(imageDir, nullptr, nullptr);
-}
-
-std::vector<std::string> find_image_files(const std::string& imageDir,
-                                          const std::atomic<bool>* cancelled,
-                                          std::atomic<std::size_t>* entries_read) {
-  std::vector<std::string> files;
-  find_image_files(imageDir, cancelled, entries_read, SIZE_MAX,
-                   [&files](std::vector<std::string>& names) { files = std::move(names); });
-  return files;
-}
-
-std::size_t find_image_files(const std::string& imageDir, const std::atomic<bool>* cancelled,
-                             std::atomic<std::size_t>* entries_read, std::size_t batch,
-                             const ImageBatch& take) {
-  std::vector<std::string> files;
-  std::size_t handed = 0;
-  platform::FolderReader reader(imageDir);
-  if (!reader.ok()) return 0;
-  const ListHook hook = list_hook.load();
-  std::size_t count = 0;
-  std::string_view name;
-  bool regular = false;
-  while (cancelled == nullptr || !cancelled->load(std::memory_order_relaxed)) {
-    if (!reader.next(name, regular)) break;
-    ++count;
-    if (entries_read != nullptr) entries_read->store(count, std::memory_order_relaxed);
-    if (hook != nullptr) hook(count);
-    if (!regular || !is_image_file_name(name)) continue;
-    if (files.empty() && batch <= reserved_batch) files.reserve(batch);
-    files.emplace_back(name);
-    if (files.size() >= batch) {
-      handed += files.size();
-      take(files);
-      files.clear();
-    }
+bool is_image_file_name_any_case(std::string_view name) {
+  // At most four bytes: held in place by the string's own buffer.
+  std::string tail(name.substr(name.size() - std::min<std::size_t>(name.size(), 4)));
+  for (char& c : tail) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
-  handed += files.size();
-  if (!files.empty()) take(files);
-  return handed;
+  return is_image_file_name(tail);
 }
 
-void set_list_hook_for_testing(ListHook hook) { list_hook.store(hook); }
+std::vector<std::string> find_image_files(const std::string& imageDir) {
+  return platform::list_regular_files(imageDir, is_image_file_name);
+}
 
 std::string output_directory() {
   return platform::presets_base_folder() + std::string(output_folder());

@@ -6,15 +6,11 @@
 #ifndef VELMORA_SHADER_SHADERWRITER_H_
 #define VELMORA_SHADER_SHADERWRITER_H_
 
-#include <atomic>
 #include <cstddef>
 #include <ctime>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "shader/folderPath.h"
 
 namespace velmora {
 
@@ -27,6 +23,9 @@ inline constexpr std::string_view image_file_extensions =
 
 // True when `name` passes the image_file_extensions test above.
 bool is_image_file_name(std::string_view name);
+// The same test on the name's last four bytes (all of it, if shorter) with
+// the ASCII letters among them in lower case: "a.JPG" and "c.Tga" pass.
+bool is_image_file_name_any_case(std::string_view name);
 
 // The names of the image files directly inside `imageDir`, in the order the
 // directory yields them, as the bytes the directory gave. Only regular files
@@ -36,28 +35,6 @@ bool is_image_file_name(std::string_view name);
 // does not wait, but reading a folder takes as long as its file system does:
 // call it off the window's thread.
 std::vector<std::string> find_image_files(const std::string& imageDir);
-
-// The same, stopping early with whatever was found once `*cancelled` turns
-// true (checked before every entry), and storing the number of directory
-// entries read so far in `*entries_read`. Either pointer may be null.
-std::vector<std::string> find_image_files(const std::string& imageDir,
-                                          const std::atomic<bool>* cancelled,
-                                          std::atomic<std::size_t>* entries_read);
-
-// The same, handing the names to `take` as they are found, `batch` at a time
-// (the last batch may be shorter; none is empty), so that a caller can show
-// a folder while it is still being read. `take` may move the names out.
-// Returns how many names it handed over.
-using ImageBatch = std::function<void(std::vector<std::string>& names)>;
-std::size_t find_image_files(const std::string& imageDir, const std::atomic<bool>* cancelled,
-                             std::atomic<std::size_t>* entries_read, std::size_t batch,
-                             const ImageBatch& take);
-
-// For tests only: when set, `hook` runs after every directory entry read, with
-// the count so far, so that a test can make a folder as slow as a network
-// share. Pass nullptr to remove it.
-using ListHook = void (*)(std::size_t entries_read);
-void set_list_hook_for_testing(ListHook hook);
 
 // The folder presets are written to: home directory plus the output_Path
 // folder of this platform. Ends in "/".

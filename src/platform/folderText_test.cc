@@ -1,13 +1,13 @@
-#include "shader/folderPath.h"
-
+// absolute_folder_text on POSIX: the home, the working folder, bytes.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
 
+#include "platform/system.h"
 #include "testsupport/testSupport.h"
 
-namespace velmora {
+namespace velmora::platform {
 namespace {
 
 // Changes the working directory and $HOME for one test.
@@ -21,8 +21,8 @@ class FolderText : public ::testing::Test {
   }
   void TearDown() override { ASSERT_EQ(::chdir(old_cwd_.c_str()), 0); }
 
-  testing::ScratchHome home_{false};
-  testing::TempDir cwd_;
+  velmora::testing::ScratchHome home_{false};
+  velmora::testing::TempDir cwd_;
   std::string old_cwd_;
 };
 
@@ -47,14 +47,14 @@ TEST_F(FolderText, BecomesAnAbsoluteFolder) {
       {"a~/b", cwd + "/a~/b"},
       {"\xff\xfe dir", cwd + "/\xff\xfe dir"},  // bytes, not text
   };
-  for (const auto& c : cases) EXPECT_EQ(resolve_folder_text(c.text), c.folder) << c.text;
+  for (const auto& c : cases) EXPECT_EQ(absolute_folder_text(c.text), c.folder) << c.text;
 }
 
 TEST_F(FolderText, AHomeOfSlashGivesNoDoubleSlash) {
   ::setenv("HOME", "/", 1);
-  EXPECT_EQ(resolve_folder_text("~"), "/");
-  EXPECT_EQ(resolve_folder_text("~/Tex"), "/Tex");
+  EXPECT_EQ(absolute_folder_text("~"), "/");
+  EXPECT_EQ(absolute_folder_text("~/Tex"), "/Tex");
 }
 
 }  // namespace
-}  // namespace velmora
+}  // namespace velmora::platform

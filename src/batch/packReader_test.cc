@@ -1,0 +1,113 @@
+#include "batch/packReader.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "testsupport/testSupport.h"
+
+namespace velmora::batch {
+namespace {
+
+using testing::TempDir;
+using testing::write_file;
+
+std::vector<std::string> names_of(const Pack& pack) {
+  std::vector<std::string> names;
+  for (const Folder& f : pack.folders) names.push_back(f.name);
+  std::sort(names.begin() + (names.empty() ? 0 : 1), names.end());
+  return names;
+}
+
+TEST(PackReader, ParentFolders) {
+  const struct {
+    std::string folder, parent;
+  } cases[] = {{"/a/b", "/a"}, {"/a/b/", "/a"}, {"/a", "/"}, {"/", ""},
+               {"C:/a", "C:/"}, {"C:/", ""}, {"rel", ""}};
+  for (const auto& c : cases) EXPECT_EQ(parent_folder(c.folder), c.parent) << c.folder;
+}
+
+TEST(PackReader, ReadsTheFolderAndTheFoldersBesideIt) {
+  TempDir pack;
+  for (const char* d : {"Wood049", "Wood050", ".hidden", "Sub", "Sub/Deeper", "Locked"}) {
+    std::filesystem::create_directories(pack / d);
+  }
+  write_file(pack / "Wood049/Wood049_Color.jpg", "x");
+  write_file(pack / "Wood049/notes.txt", "x");
+  write_file(pack / "Wood050/Wood050_Color.jpg", "x");
+  write_file(pack / ".hidden/h_Color.jpg", "x");
+  write_file(pack / "Sub/Deeper/d_Color.jpg", "x");
+  write_file(pack / "Loose_Color.jpg", "x");  // a file beside the folders
+  ASSERT_EQ(::symlink((pack / "Wood050").c_str(), (pack / "Linked").c_str()), 0);
+  ASSERT_EQ(::symlink((pack / "Loose_Color.jpg").c_str(), (pack / "FileLink").c_str()), 0);
+  ASSERT_EQ(::symlink((pack / "gone").c_str(), (pack / "Dangling").c_str()), 0);
+  write_file(pack / "Locked/l_Color.jpg", "x");
+  ::chmod((pack / "Locked").c_str(), 0);
+
+  std::atomic<bool> cancelled{false};
+  std::atomic<std::size_t> read{0};
+  const Pack all = read_pack(pack / "Wood049", Scope::with_siblings, cancelled, &read);
+  EXPECT_EQ(names_of(all), (std::vector<std::string>{"Wood049", "Linked", "Locked", "Sub", "Wood050"}));
+  EXPECT_EQ(read.load(), 5u);
+  EXPECT_FALSE(all.stopped_at_limit);
+  EXPECT_EQ(all.folders[0].path, pack / "Wood049");
+  EXPECT_EQ(all.folders[0].files, std::vector<std::string>{"Wood049_Color.jpg"});
+  for (const Folder& f : all.folders) {
+    EXPECT_EQ(f.path, pack / f.name);
+    if (f.name == "Linked") {
+      EXPECT_EQ(f.files, std::vector<std::string>{"Wood050_Color.jpg"});
+    }
+    if (f.name == "Sub") {
+      EXPECT_TRUE(f.files.empty());  // not entered further
+    }
+    if (f.name == "Locked" && ::geteuid() != 0) {
+      EXPECT_TRUE(f.files.empty());
+    }
+  }
+
+  const Pack own = read_pack(pack / "Wood049/", Scope::this_folder, cancelled, nullptr);
+  EXPECT_EQ(names_of(own), std::vector<std::string>{"Wood049"});
+  ::chmod((pack / "Locked").c_str(), 0700);
+}
+
+TEST(PackReader, StopsAfterTheLimitAndWhenCancelled) {
+  TempDir pack;
+  for (int i = 0; i < 6; ++i) std::filesystem::create_directory(pack / ("f" + std::to_string(i)));
+  std::atomic<bool> cancelled{false};
+  const Pack capped = read_pack(pack / "f0", Scope::with_siblings, cancelled, nullptr, 4);
+  EXPECT_EQ(capped.folders.size(), 4u);
+  EXPECT_TRUE(capped.stopped_at_limit);
+  const Pack whole = read_pack(pack / "f0", Scope::with_siblings, cancelled, nullptr, 6);
+  EXPECT_EQ(whole.folders.size(), 6u);
+  EXPECT_FALSE(whole.stopped_at_limit);
+
+  cancelled = true;
+  const Pack stopped = read_pack(pack / "f0", Scope::with_siblings, cancelled, nullptr);
+  EXPECT_LE(stopped.folders.size(), 1u);
+}
+
+TEST(PackReader, AnyCaseTakesTheUpperCaseExtensionsTheListingThenShows) {
+  TempDir folder;
+  for (const char* name : {"W_Color.JPG", "W_Normal.png", "W_Rough.Tga", "W.txt"}) {
+    write_file(folder / name, "x");
+  }
+  std::atomic<bool> cancelled{false};
+  auto sorted = [](std::vector<std::string> names) {
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  EXPECT_EQ(image_files_in(folder.path(), cancelled), std::vector<std::string>{"W_Normal.png"});
+  EXPECT_EQ(sorted(image_files_in(folder.path(), cancelled, true)),
+            (std::vector<std::string>{"W_Color.JPG", "W_Normal.png", "W_Rough.Tga"}));
+  const Pack pack = read_pack(folder.path(), Scope::this_folder, cancelled, nullptr,
+                              max_folders, true);
+  ASSERT_EQ(pack.folders.size(), 1u);
+  EXPECT_EQ(sorted(pack.folders[0].files),
+            (std::vector<std::string>{"W_Color.JPG", "W_Normal.png", "W_Rough.Tga"}));
+}
+
+}  // namespace
+}  // namespace velmora::batch

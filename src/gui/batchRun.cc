@@ -1,0 +1,287 @@
+// The batch window's two workers: reading the folders, and writing the
+// checked presets one at a time through the writer.
+#include <algorithm>
+#include <ctime>
+
+#include "gui/batchState.h"
+#include "gui/batchWindow.h"
+#include "gui/folderChooser.h"
+#include "gui/generate.h"
+#include "gui/outputFolder.h"
+#include "gui/popups.h"
+#include "gui/widgets.h"
+#include "platform/system.h"
+#include "selection/listOrder.h"
+#include "shader/displayText.h"
+
+namespace velmora::gui {
+namespace {
+
+constexpr long tick_ms = 100;
+// A local pack is read within this; it is then shown at once, without a
+// caption that flickers.
+constexpr std::chrono::milliseconds read_budget{10};
+// Names of written presets a failure lists before "and N more".
+constexpr std::size_t listed_names = 12;
+
+std::string with_commas(std::size_t n) {
+  std::string digits = std::to_string(n);
+  for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+  return digits;
+}
+
+std::string count_of(std::size_t n, std::string_view one, std::string_view many) {
+  return with_commas(n) + " " + std::string(n == 1 ? one : many);
+}
+
+void arm_tick(TkWindow& window, const BatchState& batch) {
+  window.call({"after", Obj::integer(tick_ms), window.event_command(key_batch_tick, batch.generation)});
+}
+
+// The reading's result becomes the window's rows; what the user made of a
+// material found again is kept.
+void take_reading(TkWindow& window, BatchState& batch) {
+  auto reading = std::move(batch.reading);
+  for (const BatchRow& row : batch.rows) {
+    batch.kept[row.material.folder + '\0' + row.material.stem] = {row.name, row.edited, row.wanted};
+  }
+  batch.rows.clear();
+  for (batch::Material& m : reading->materials) {
+    BatchRow row;
+    row.name = m.name;
+    row.wanted = m.complete();
+    if (auto it = batch.kept.find(m.folder + '\0' + m.stem); it != batch.kept.end()) {
+      if (it->second.edited) row.name = it->second.name;
+      row.edited = it->second.edited;
+      row.wanted = it->second.wanted;
+    }
+    row.material = std::move(m);
+    row.name_problem = check_shader_name(row.name);
+    batch.rows.push_back(std::move(row));
+  }
+  std::size_t complete = 0;
+  for (const BatchRow& row : batch.rows) complete += row.material.complete() ? 1 : 0;
+  std::string caption = count_of(batch.rows.size(), "material", "materials") + " (" +
+                        with_commas(complete) + " complete) in " +
+                        count_of(reading->folders, "folder", "folders") + " read";
+  if (reading->stopped_at_limit) {
+    caption += "; stopped after " + with_commas(batch::max_folders) +
+               " folders, the others beside it were not read";
+  }
+  set_batch_caption(window, caption);
+  show_batch_rows(window, batch);
+}
+
+void show_progress(TkWindow& window, const BatchWrite& writing) {
+  const std::size_t done = writing.done.load(), total = writing.presets.size();
+  window.call({window.path(key_batch_progress), "configure", "-maximum",
+               Obj::integer(static_cast<long>(std::max<std::size_t>(total, 1))), "-value",
+               Obj::integer(static_cast<long>(done))});
+  set_text(window, window.path(key_batch_progress_text),
+           with_commas(done) + " of " + with_commas(total));
+}
+
+void show_summary(TkWindow& window, const std::string& text, bool can_show) {
+  set_text(window, window.path(key_batch_summary), text);
+  const std::string& show = window.path(key_batch_show);
+  if (can_show) {
+    window.call({"pack", show, "-side", "left", "-padx", "6"});
+  } else {
+    window.call({"pack", "forget", show});
+  }
+}
+
+std::string file_name_of(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+// "Written before it (3): a.cbr, b.cbr, c.cbr."
+std::string written_list(const std::vector<std::string>& files) {
+  if (files.empty()) return "No preset was written.";
+  std::string text = "Written before it (" + with_commas(files.size()) + "): ";
+  for (std::size_t i = 0; i < files.size() && i < listed_names; ++i) {
+    text += (i ? ", " : "") + display_text(file_name_of(files[i]));
+  }
+  if (files.size() > listed_names) text += " and " + with_commas(files.size() - listed_names) + " more";
+  return text + ".";
+}
+
+}  // namespace
+
+void start_batch_read(TkWindow& window, BatchState& batch) {
+  if (batch.reading) batch.reading->job->cancel();
+  ++batch.generation;
+  auto reading = std::make_shared<BatchRead>();
+  const batch::Scope scope = window.get_var(batch_scope_var) == "0" ? batch::Scope::this_folder
+                                                                    : batch::Scope::with_siblings;
+  reading->job = window.run_in_background(
+      [reading, listed = batch.listed, pattern = batch.pattern, scope,
+       any_case = batch.any_case](const std::atomic<bool>& cancelled) {
+        batch::Pack pack = batch::read_pack(listed, scope, cancelled, &reading->folders_read,
+                                            batch::max_folders, any_case);
+        std::stable_sort(pack.folders.begin(), pack.folders.end(),
+                         [](const batch::Folder& a, const batch::Folder& b) {
+                           return natural_compare(a.name, b.name) < 0;
+                         });
+        for (const batch::Folder& folder : pack.folders) {
+          if (cancelled.load()) return;
+          std::vector<batch::Material> found = batch::materials_in(pattern, folder);
+          std::move(found.begin(), found.end(), std::back_inserter(reading->materials));
+        }
+        reading->folders = pack.folders.size();
+        reading->stopped_at_limit = pack.stopped_at_limit;
+      },
+      key_batch_read, batch.generation);
+  batch.reading = reading;
+  if (reading->job->wait_for(read_budget)) {
+    take_reading(window, batch);
+    return;
+  }
+  set_batch_caption(window, "Reading folders\u2026");
+  update_batch_controls(window, batch);
+  arm_tick(window, batch);
+}
+
+void on_batch_tick(TkWindow& window, LoopState& state, int generation) {
+  auto batch = batch_of(state);
+  if (!batch || generation != batch->generation) return;
+  bool busy = false;
+  if (batch->reading && !batch->reading->job->finished()) {
+    set_batch_caption(window, "Reading folders\u2026 " +
+                                  with_commas(batch->reading->folders_read.load()) + " read");
+    busy = true;
+  }
+  if (batch->writing && !batch->writing->job->finished()) {
+    show_progress(window, *batch->writing);
+    busy = true;
+  }
+  if (busy) arm_tick(window, *batch);
+}
+
+void on_batch_read(TkWindow& window, LoopState& state, int generation) {
+  auto batch = batch_of(state);
+  if (!batch || generation != batch->generation || !batch->reading) return;
+  if (!batch->reading->job->wait_for(std::chrono::milliseconds(0))) return;
+  take_reading(window, *batch);
+}
+
+void start_batch_write(TkWindow& window, LoopState& state, BatchState& batch) {
+  if (batch.reading || (batch.writing && !batch.writing->job->finished())) return;
+  auto writing = std::make_shared<BatchWrite>();
+  for (std::size_t i = 0; i < batch.rows.size(); ++i) {
+    const BatchRow& row = batch.rows[i];
+    if (row.checked()) {
+      writing->presets.push_back({i, row.name, row.material.folder, row.material.files});
+    }
+  }
+  if (writing->presets.empty()) return;
+  writing->output_dir = output_folder_in_use(state);
+  ++batch.generation;
+  // One preset at a time, as Generate writes it; a cancel takes effect
+  // between two presets, so that only whole presets are left.
+  writing->job = window.run_in_background(
+      [writing](const std::atomic<bool>& stop) {
+        for (const BatchWrite::Preset& preset : writing->presets) {
+          if (stop.load()) return;
+          ShaderResult result = create_shader_in(writing->output_dir, preset.name, preset.files,
+                                                 preset.folder, std::time(nullptr));
+          const bool ok = result.ok();
+          {
+            std::lock_guard lock(writing->mutex);
+            writing->results.push_back(std::move(result));
+          }
+          writing->done.fetch_add(1);
+          if (!ok) return;
+        }
+      },
+      key_batch_written, batch.generation);
+  batch.writing = writing;
+  const std::string progress = window.path(key_batch_progress);
+  window.call({"grid", progress.substr(0, progress.rfind('.'))});
+  show_progress(window, *writing);
+  show_summary(window, "", false);
+  update_batch_controls(window, batch);
+  arm_tick(window, batch);
+}
+
+void on_batch_go(TkWindow& window, LoopState& state) {
+  if (auto batch = batch_of(state)) start_batch_write(window, state, *batch);
+}
+
+void on_batch_written(TkWindow& window, LoopState& state, int generation) {
+  auto batch = batch_of(state);
+  if (!batch || generation != batch->generation || !batch->writing) return;
+  BatchWrite& writing = *batch->writing;
+  if (!writing.job->wait_for(std::chrono::milliseconds(0))) return;
+  const std::string progress = window.path(key_batch_progress);
+  window.call({"grid", "remove", progress.substr(0, progress.rfind('.'))});
+  std::vector<std::string> written;
+  std::string warning;
+  const ShaderResult* failed = nullptr;
+  for (const ShaderResult& result : writing.results) {
+    if (result.ok()) {
+      written.push_back(result.path);
+      if (warning.empty()) warning = result.warning;
+    } else {
+      failed = &result;
+    }
+  }
+  const std::string where = quoted_display_text(platform::shown_path(writing.output_dir));
+  if (!written.empty()) batch->last_written = written.back();
+  if (failed != nullptr && failed->folder_missing && written.empty()) {
+    // Generate's own message and ways out, before any preset is written.
+    show_summary(window, failed->error, false);
+    std::vector<TkWindow::PopupButton> ways;
+    if (state.remembered.output_folder.empty()) {
+      ways.push_back({std::string(label_create_it), std::string(key_batch_create_output)});
+    }
+    ways.push_back({std::string(label_choose), std::string(key_batch_choose_output)});
+    show_error(window, failed->error, ways);
+  } else if (failed != nullptr) {
+    const BatchWrite::Preset& preset = writing.presets[writing.results.size() - 1];
+    const std::string text = "The batch stopped at " + quoted_display_text(preset.name) + ": " +
+                             failed->error + "\n" + written_list(written);
+    show_summary(window, text, !written.empty());
+    show_error(window, text);
+  } else {
+    std::string text = (written.size() < writing.presets.size()
+                            ? "Cancelled: " + with_commas(written.size()) + " of " +
+                                  count_of(writing.presets.size(), "preset", "presets") +
+                                  " written to "
+                            : "Wrote " + count_of(written.size(), "preset", "presets") + " to ") +
+                       where + ".";
+    show_summary(window, text, !written.empty());
+    if (!warning.empty()) show_error(window, warning);
+  }
+  update_batch_controls(window, *batch);
+}
+
+void on_batch_cancel(TkWindow& window, LoopState& state) {
+  (void)window;
+  auto batch = batch_of(state);
+  // The end event still comes, with what was written.
+  if (batch && batch->writing) batch->writing->job->interrupt();
+}
+
+void on_batch_show(TkWindow& window, LoopState& state) {
+  auto batch = batch_of(state);
+  if (batch && !batch->last_written.empty()) show_file_later(window, state, batch->last_written);
+}
+
+void on_batch_create_output(TkWindow& window, LoopState& state) {
+  auto batch = batch_of(state);
+  if (!batch || !state.remembered.output_folder.empty()) return;
+  const std::string problem = create_output_folder(state);
+  if (!problem.empty()) {
+    show_error(window, problem);
+    return;
+  }
+  start_batch_write(window, state, *batch);
+}
+
+void on_batch_choose_output(TkWindow& window, LoopState& state) {
+  if (!batch_of(state)) return;
+  state.batch_after_choice = true;
+  state.generate_after_choice = false;
+  on_browse(window, state, ChooserFor::output);
+}
+
+}  // namespace velmora::gui

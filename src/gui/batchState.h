@@ -1,0 +1,102 @@
+// What the batch window keeps between events, and what its two workers
+// hand back; shared by batchWindow.cc and batchRun.cc only.
+#ifndef VELMORA_GUI_BATCHSTATE_H_
+#define VELMORA_GUI_BATCHSTATE_H_
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "batch/packReader.h"
+#include "batch/pattern.h"
+#include "gui/loopState.h"
+#include "gui/tkWindow.h"
+#include "shader/shaderWriter.h"
+
+namespace velmora::gui {
+
+// Run by a click in the list with the tree, x and y: a click on a
+// material's box toggles it.
+inline constexpr const char* batch_click_cmd = "::velmora::batch_click";
+
+struct BatchRow {
+  batch::Material material;
+  std::string name;          // the preset name, as bytes
+  bool edited = false;       // the user typed the name
+  bool wanted = true;        // the user's check, kept while the name is refused
+  std::string name_problem;  // the writer's reason, or ""
+  bool duplicate = false;
+  bool checkable() const { return material.complete() && name_problem.empty(); }
+  bool checked() const { return wanted && checkable(); }
+};
+
+// One reading of the folders. The worker writes `materials` and the rest;
+// the loop reads them once the job has finished.
+struct BatchRead {
+  std::shared_ptr<BackgroundJob> job;
+  std::atomic<std::size_t> folders_read{0};
+  std::vector<batch::Material> materials;  // grouped by folder, in natural order
+  std::size_t folders = 0;
+  bool stopped_at_limit = false;
+};
+
+// One writing of presets. The worker adds to `results` under `mutex`.
+struct BatchWrite {
+  struct Preset {
+    std::size_t row;
+    std::string name, folder;
+    std::vector<std::string> files;
+  };
+  std::vector<Preset> presets;
+  std::string output_dir;
+  std::shared_ptr<BackgroundJob> job;
+  std::atomic<std::size_t> done{0};
+  std::mutex mutex;
+  std::vector<ShaderResult> results;  // one per preset tried, in order
+};
+
+struct BatchState {
+  batch::Pattern pattern;
+  std::string listed;  // the folder the arrangement came from
+  bool any_case = false;  // "Any case", as the listing had it
+  std::vector<BatchRow> rows;
+  // What the user made of each material, by folder and stem, for the next
+  // reading: an edited name (if any) and the check.
+  struct Kept {
+    std::string name;
+    bool edited = false;
+    bool wanted = true;
+  };
+  std::map<std::string, Kept> kept;
+  int generation = 0;
+  std::shared_ptr<BatchRead> reading;
+  std::shared_ptr<BatchWrite> writing;
+  int picked = -1;           // the row the name field edits
+  std::string last_written;  // for Show
+  std::string top;           // the toplevel's path
+};
+
+inline std::shared_ptr<BatchState> batch_of(const LoopState& state) {
+  return std::static_pointer_cast<BatchState>(state.batch);
+}
+
+// batchRun.cc: starts reading with the scope the window shows; starts
+// writing the checked rows.
+void start_batch_read(TkWindow& window, BatchState& batch);
+void start_batch_write(TkWindow& window, LoopState& state, BatchState& batch);
+// batchLayout.cc: makes the window, empty, with its key bindings.
+void build_batch_window(TkWindow& window, BatchState& batch);
+// batchWindow.cc: shows the rows anew after a reading.
+void show_batch_rows(TkWindow& window, BatchState& batch);
+// Says what the window is doing under the list.
+void set_batch_caption(TkWindow& window, const std::string& text);
+// Enables what may be used while nothing is written, and the count in
+// "Generate N presets".
+void update_batch_controls(TkWindow& window, BatchState& batch);
+
+}  // namespace velmora::gui
+
+#endif  // VELMORA_GUI_BATCHSTATE_H_
