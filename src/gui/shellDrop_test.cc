@@ -375,8 +375,10 @@ TEST_F(WindowsKeys, AQuotedPastedFolderIsListed) {
 }
 
 // Once Alt+Up has moved an entry, Tab goes on to the next element: the
-// system's menu mode did not take the Alt release. Should it, Escape is
-// pressed twice after a while, so that the test fails instead of hanging.
+// system's menu mode did not take the Alt release. Should it, the loop's
+// thread sits in the system's menu loop, keys held back, until Escape is
+// pressed twice: a second thread looks whether it is there after a while,
+// then presses Escape twice, so that the test fails instead of hanging.
 TEST_F(WindowsKeys, TabWorksAfterAltUp) {
   set_folder(folder_with({"a.png", "b.jpg"}));
   pump_until([&] { return !listing_busy(state_); });
@@ -387,18 +389,26 @@ TEST_F(WindowsKeys, TabWorksAfterAltUp) {
   w().call({list, "selection", "set", "1"});
   w().call({list, "activate", "1"});
   focus(list);
+  const DWORD loop_thread = ::GetCurrentThreadId();
+  DWORD menu_mode = 0;
+  std::thread rescue([loop_thread, &menu_mode] {
+    std::this_thread::sleep_for(std::chrono::seconds(5));
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    if (::GetGUIThreadInfo(loop_thread, &info)) {
+      menu_mode = info.flags & (GUI_INMENUMODE | GUI_SYSTEMMENUMODE | GUI_POPUPMENUMODE);
+    }
+    send_keys({{VK_ESCAPE, true}, {VK_ESCAPE, false}, {VK_ESCAPE, true}, {VK_ESCAPE, false}});
+  });
   // Alt let go first, as hands often do: the system then sees a lone Alt.
   send_keys({{VK_MENU, true}, {VK_UP, true}, {VK_MENU, false}, {VK_UP, false}});
   settle();
   send_keys({{VK_TAB, true}, {VK_TAB, false}});
-  std::thread rescue([] {
-    std::this_thread::sleep_for(std::chrono::seconds(3));
-    send_keys({{VK_ESCAPE, true}, {VK_ESCAPE, false}, {VK_ESCAPE, true}, {VK_ESCAPE, false}});
-  });
   settle();
   const std::string after_tab = w().call({"focus"}).str();
   rescue.join();
   settle();
+  EXPECT_EQ(menu_mode, 0u) << "the window was left in the system's menu mode";
   EXPECT_EQ(shown(key_outbox), (Names{"b.jpg", "a.png"}));
   EXPECT_NE(after_tab, list);
   EXPECT_NE(after_tab, "");
