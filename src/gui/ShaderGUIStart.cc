@@ -15,8 +15,9 @@
 namespace velmora::gui {
 namespace {
 
-// Shows what `state.remembered` holds: "Sort by name", "Any case", the output folder,
-// the Recent menu and the window's place.
+// Shows what `state.remembered` holds: "Sort by name", "Any case", the output
+// folder, the Recent menu and the window's place (the middle of the screen on
+// a first start).
 void apply_remembered(TkWindow& window, LoopState& state) {
   const settings::Settings& remembered = state.remembered;
   state.sort_by_name = remembered.sort_by_name;
@@ -26,7 +27,10 @@ void apply_remembered(TkWindow& window, LoopState& state) {
   window.set_var(any_case_var, Obj::integer(remembered.any_case ? 1 : 0));
   use_output_folder(window, state, remembered.output_folder);
   show_recent_folders(window, remembered.recent_folders);
-  if (remembered.geometry) restore_geometry(window, *remembered.geometry);
+  window.call({"update", "idletasks"});
+  if (!remembered.geometry || !restore_geometry(window, *remembered.geometry)) {
+    centre_window(window);
+  }
   window.call({"update", "idletasks"});
   fit_output_line(window);
   state.start_geometry = window_geometry(window);

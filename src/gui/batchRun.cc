@@ -10,6 +10,7 @@
 #include "gui/outputFolder.h"
 #include "gui/popups.h"
 #include "gui/widgets.h"
+#include "platform/system.h"
 #include "selection/listOrder.h"
 #include "shader/displayText.h"
 
@@ -223,7 +224,7 @@ void on_batch_written(TkWindow& window, LoopState& state, int generation) {
       failed = &result;
     }
   }
-  const std::string where = quoted_display_text(writing.output_dir);
+  const std::string where = quoted_display_text(platform::shown_path(writing.output_dir));
   if (!written.empty()) batch->last_written = written.back();
   if (failed != nullptr && failed->folder_missing && written.empty()) {
     // Generate's own message and ways out, before any preset is written.

@@ -201,6 +201,14 @@ TEST_F(Batch, TheKeyboardDrivesTheWindow) {
   // Tab goes on from the list to the name field.
   press("Tab");
   EXPECT_EQ(w().call({"focus"}).str(), w().path(key_batch_name));
+  // Enter on a button presses that button, and nothing else.
+  for (const auto& [button, mark] : {std::pair{key_batch_none, "\u2610"},
+                                     std::pair{key_batch_all, "\u2611"}}) {
+    w().call({"focus", "-force", w().path(button)});
+    press("Return");
+    for (const Row& r : rows()) EXPECT_EQ(r.mark, mark) << button;
+    EXPECT_TRUE(home_.presets().empty()) << "Enter on " << button << " generated";
+  }
   w().call({"focus", "-force", tree()});
   press("Return");
   ASSERT_TRUE(pump_until([&] { return home_.presets().size() == 2; }));

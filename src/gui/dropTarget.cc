@@ -6,6 +6,7 @@
 #include "gui/listBoxes.h"
 #include "gui/popups.h"
 #include "gui/selectedList.h"
+#include "platform/shellDrops.h"
 #include "platform/system.h"
 #include "shader/displayText.h"
 #include "shader/shaderTemplates.h"
@@ -14,15 +15,25 @@ namespace velmora::gui {
 namespace {
 
 constexpr const char* drop_cmd = "::velmora::drop";
+constexpr const char* drops_end_cmd = "::velmora::drops_end";
 constexpr const char* dropped_var = "::velmora::dropped";
+// "uri" for what tkdnd hands over, "path" for the paths the platform layer
+// gives; and the names of the items it refused.
+constexpr const char* dropped_form_var = "::velmora::dropped_form";
+constexpr const char* refused_var = "::velmora::dropped_refused";
 
 bool is_folder(const std::string& path) { return platform::is_folder(path); }
 
-// "/a/b.png" -> "/a"; "/b.png" -> "/".
+// "/a/b.png" -> "/a"; "/b.png" -> "/"; "C:/b.png" -> "C:/", a drive's root.
 std::string folder_of(const std::string& path) {
   std::size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
+  if (slash == 2 && path[1] == ':') return path.substr(0, 3);
   return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string shown(const std::string& path) {
+  return quoted_display_text(platform::shown_path(path));
 }
 
 std::string name_of(const std::string& path) { return path.substr(path.rfind('/') + 1); }
@@ -31,9 +42,35 @@ std::string host_name() { return platform::host_name(); }
 
 bool exists(const std::string& path) { return platform::entry_exists(path); }
 
+// Where the system hands drops to the toplevel itself (Windows), the
+// platform layer takes them: from the moment the window is shown until it
+// is destroyed.
+bool enable_shell_drops(TkWindow& window) {
+  auto on_drop = [&window](platform::ShellDrop drop) {
+    std::vector<Obj> paths(drop.paths.begin(), drop.paths.end());
+    std::vector<Obj> refused(drop.refused.begin(), drop.refused.end());
+    window.set_var(dropped_var, Obj::list(paths));
+    window.set_var(dropped_form_var, Obj("path"));
+    window.set_var(refused_var, Obj::list(refused));
+    window.raise(key_drop);
+  };
+  std::shared_ptr<platform::ShellDropTarget> target =
+      platform::accept_shell_drops(window.call({"wm", "frame", "."}).str(), on_drop);
+  if (!target) return false;
+  // The target goes with the toplevel's <Destroy>, before Tk destroys its
+  // native window, or else with the interpreter.
+  window.define_command(drops_end_cmd, [target](const std::vector<Obj>& args) mutable {
+    if (!args.empty() && args[0].str() == ".") target.reset();
+    return Obj();
+  });
+  window.call({"bind", ".", "<Destroy>", Obj::list({drops_end_cmd, "%W"})});
+  return true;
+}
+
 }  // namespace
 
 bool enable_drops(TkWindow& window) {
+  if (enable_shell_drops(window)) return true;
   try {
     window.call({"package", "require", "tkdnd"});
   } catch (const TclError&) {
@@ -41,6 +78,8 @@ bool enable_drops(TkWindow& window) {
   }
   window.define_command(drop_cmd, [&window](const std::vector<Obj>& args) {
     window.set_var(dropped_var, args.empty() ? Obj("") : args[0]);
+    window.set_var(dropped_form_var, Obj("uri"));
+    window.set_var(refused_var, Obj(""));
     window.raise(key_drop);
     return Obj("copy");
   });
@@ -66,11 +105,28 @@ bool enable_drops(TkWindow& window) {
 }
 
 void on_drop(TkWindow& window, LoopState& state) {
+  std::vector<std::string> refused;
+  for (const Obj& item : Obj(window.get_var(refused_var)).items()) {
+    refused.push_back(quoted_display_text(item.str()));
+  }
+  if (!refused.empty()) {
+    std::string names;
+    for (const std::string& name : refused) names += (names.empty() ? "" : ", ") + name;
+    show_error(window, names + (refused.size() == 1 ? " has" : " have") +
+                           " no place on the disk (as in a zip folder or a library). Drop "
+                           "files or folders that lie on a disk. Nothing was changed.");
+    return;
+  }
   std::vector<std::string> paths;
+  const bool uris = window.get_var(dropped_form_var) != "path";
   const std::string this_host = host_name();
   for (const Obj& item : Obj(window.get_var(dropped_var)).items()) {
     std::string text = item.str();
     if (text.empty()) continue;
+    if (!uris) {
+      paths.push_back(std::move(text));  // absolute already, in the folder field's form
+      continue;
+    }
     DroppedPath dropped = path_of_dropped(text, this_host, exists);
     if (!dropped.foreign_host.empty()) {
       show_error(window, quoted_display_text(text) + " lies on another computer (" +
@@ -92,17 +148,16 @@ void on_drop(TkWindow& window, LoopState& state) {
   for (const std::string& path : paths) {
     if (is_folder(path)) {
       show_error(window,
-                 "Drop one folder, or image files from one folder: " + quoted_display_text(path) +
+                 "Drop one folder, or image files from one folder: " + shown(path) +
                      " is a folder among other things. Nothing was changed.");
       return;
     }
   }
   const std::string folder = folder_of(paths[0]);
   for (const std::string& path : paths) {
-    if (folder_of(path) != folder) {
-      show_error(window, "The dropped files come from more than one folder (" +
-                             quoted_display_text(folder) + " and " +
-                             quoted_display_text(folder_of(path)) +
+    if (!platform::same_folder(folder_of(path), folder)) {
+      show_error(window, "The dropped files come from more than one folder (" + shown(folder) +
+                             " and " + shown(folder_of(path)) +
                              "). Drop files from one folder at a time. Nothing was changed.");
       return;
     }
@@ -110,9 +165,10 @@ void on_drop(TkWindow& window, LoopState& state) {
   std::vector<std::string> names;
   for (const std::string& path : paths) names.push_back(name_of(path));
   std::string resolved = platform::absolute_folder_text(folder);
-  if (resolved == state.listedFolder) {
+  if (!state.listedFolder.empty() && platform::same_folder(resolved, state.listedFolder)) {
     // Listed already, or being listed: the files join the selected list
     // without a folder event, which would empty it.
+    resolved = state.listedFolder;
     if (state.dropped && state.dropped->folder == resolved) {
       state.dropped->names.insert(state.dropped->names.end(), names.begin(), names.end());
     } else {
@@ -130,7 +186,8 @@ void add_dropped_files(TkWindow& window, LoopState& state) {
   if (!state.dropped) return;
   LoopState::DroppedFiles dropped = std::move(*state.dropped);
   state.dropped.reset();
-  if (dropped.folder != state.listedFolder) return;  // another folder came first
+  // Another folder came first, unless the file system names the same one.
+  if (!platform::same_folder(dropped.folder, state.listedFolder)) return;
   std::vector<std::string> refused, over_cap;
   for (const std::string& name : dropped.names) {
     if (std::find(state.inboxFiles.begin(), state.inboxFiles.end(), name) ==
@@ -151,7 +208,7 @@ void add_dropped_files(TkWindow& window, LoopState& state) {
   };
   if (!refused.empty()) {
     message = "Not added, because they are no image files of " +
-              quoted_display_text(dropped.folder) + ": " + join(refused) + ".";
+              shown(dropped.folder) + ": " + join(refused) + ".";
   }
   if (!over_cap.empty()) {
     message += std::string(message.empty() ? "" : "\n\n") + "Not added, because a shader holds " +

@@ -1,6 +1,7 @@
-// Dropping a folder or image files onto the window, through tkdnd, the Tk
-// drag-and-drop extension. Without tkdnd the window works as it does
-// without drops, and says nothing about it.
+// Dropping a folder or image files onto the window: where the system hands
+// drops to the window (Windows), through the platform layer; elsewhere
+// through tkdnd, the Tk drag-and-drop extension. Without either the window
+// works as it does without drops, and says nothing about it.
 #ifndef VELMORA_GUI_DROPTARGET_H_
 #define VELMORA_GUI_DROPTARGET_H_
 
@@ -13,15 +14,17 @@
 namespace velmora::gui {
 
 
-// Makes the folder field and both lists accept dropped files when tkdnd
-// can be loaded; a drop then raises key_drop. Returns whether it could.
+// Makes the window accept dropped files (with tkdnd: the folder field and
+// both lists); a drop then raises key_drop. Returns whether it could.
 bool enable_drops(TkWindow& window);
 
 // The handler of key_drop. One folder is chosen as Browse would choose it.
 // Image files from one folder choose their folder, and once it is listed
 // the dropped files it holds are added in the order dropped, up to the cap;
-// files from the folder already listed are added to the end of the selected
-// list at once. A URI of another computer is refused with a message.
+// files from the folder already listed (as the file system compares folder
+// names) are added to the end of the selected list at once. A URI of
+// another computer, and an item with no path on disk, are refused with a
+// message.
 // Files from several folders, or a folder among files, change nothing; a
 // message says why.
 void on_drop(TkWindow& window, LoopState& state);

@@ -132,7 +132,7 @@ void show_recent_folders(TkWindow& window, const std::vector<std::string>& folde
   for (std::size_t i = 0; i < folders.size(); ++i) {
     // Gone folders are shown greyed; the next save drops them.
     const bool there = platform::is_folder(folders[i]);
-    window.call({menu, "add", "command", "-label", display_text(folders[i]), "-state",
+    window.call({menu, "add", "command", "-label", display_text(platform::shown_path(folders[i])), "-state",
                  there ? "normal" : "disabled", "-command",
                  window.event_command(key_recent_pick, static_cast<int>(i))});
   }

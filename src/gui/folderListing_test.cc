@@ -20,6 +20,10 @@ namespace {
 using namespace std::chrono_literals;
 
 std::atomic<int> sleep_per_entry_us{0};
+// The lister waits at this entry until `held` is cleared: a listing that is
+// surely still running, however slow the machine is at everything else.
+std::atomic<std::size_t> hold_at{0};
+std::atomic<bool> held{false};
 
 // The image names of `dir` in the order readdir gives them, read here
 // without the lister.
@@ -38,11 +42,13 @@ class SlowListing : public Gui {
  protected:
   void SetUp() override {
     Gui::SetUp();
-    platform::set_list_hook_for_testing([](std::size_t) {
+    platform::set_list_hook_for_testing([](std::size_t n) {
       if (int us = sleep_per_entry_us.load()) std::this_thread::sleep_for(std::chrono::microseconds(us));
+      while (held.load() && n == hold_at.load()) std::this_thread::sleep_for(1ms);
     });
   }
   void TearDown() override {
+    held = false;
     platform::set_list_hook_for_testing(nullptr);
     sleep_per_entry_us = 0;
     Gui::TearDown();
@@ -80,7 +86,9 @@ TEST_F(SlowListing, TheWindowAnswersWhileASlowFolderIsListed) {
 
   testing::TempDir slow;
   const std::string folder = folder_of(slow, 150, "s");
-  sleep_per_entry_us = 3000;  // about half a second in all
+  sleep_per_entry_us = 1000;
+  hold_at = 75;
+  held = true;
   auto start = std::chrono::steady_clock::now();
   set_folder(folder);
   EXPECT_LT(std::chrono::steady_clock::now() - start, 300ms) << "the handler waited for it";
@@ -103,14 +111,16 @@ TEST_F(SlowListing, TheWindowAnswersWhileASlowFolderIsListed) {
 
   // The caption counts up while the listing runs.
   std::string counted;
-  ASSERT_TRUE(pump_until([&] {
+  pump_until([&] {
     const std::string now = caption();
     if (now.find("listing") != std::string::npos && now.find(" 0 entries") == std::string::npos) {
       counted = now;
     }
-    return settled();
-  }));
+    return !counted.empty();
+  });
   EXPECT_NE(counted, "") << "no progress was shown";
+  held = false;
+  ASSERT_TRUE(pump_until([&] { return settled(); }));
   EXPECT_EQ(shown(key_inbox), image_names_in_readdir_order(folder));
 }
 

@@ -137,7 +137,7 @@ void on_shown(TkWindow& window, LoopState& state) {
                            platform::file_manager_command(request->file)[0] + " is not installed");
   } else if (*request->error != 0) {
     show_error(window, "The file manager could not be opened to show " +
-                           quoted_display_text(request->file) + ": " +
+                           quoted_display_text(platform::shown_path(request->file)) + ": " +
                            platform::error_text(*request->error) + ".");
   }
 }

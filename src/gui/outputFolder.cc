@@ -22,7 +22,7 @@ std::string without_final_slash(std::string folder) {
 
 std::string output_line_text(const std::string& chosen_folder) {
   // The tray is where Carrara shows its own folder; another folder is only a folder.
-  if (!chosen_folder.empty()) return "Output path: " + display_text(chosen_folder);
+  if (!chosen_folder.empty()) return "Output path: " + display_text(platform::shown_path(chosen_folder));
   return "Output path: " + std::string(output_folder("mac")) +
          "   --> Browser tray->Shaders->My Shaders";
 }
@@ -66,7 +66,8 @@ void use_output_folder(TkWindow& window, LoopState& state, const std::string& fo
 
 std::string missing_folder_text(const LoopState& state, bool can_create) {
   const std::string missing =
-      "The output folder " + quoted_display_text(without_final_slash(output_folder_in_use(state))) +
+      "The output folder " +
+      quoted_display_text(platform::shown_path(without_final_slash(output_folder_in_use(state)))) +
       " does not exist. ";
   if (can_create) {
     return missing + std::string(label_create_it) + " makes it and saves the shader in it; " +
@@ -80,14 +81,14 @@ std::string create_output_folder(const LoopState& state) {
   const platform::FolderResult made = platform::make_folders(folder);
   if (made.error == 0) return "";
   std::string why = platform::error_text(made.error);
-  if (made.error == ENOTDIR) why = quoted_display_text(made.part) + " is not a folder";
+  if (made.error == ENOTDIR) why = quoted_display_text(platform::shown_path(made.part)) + " is not a folder";
   if (made.error == ELOOP) {
     // A link to a drive taken out, or one that someone else put there.
-    why = quoted_display_text(made.part) +
+    why = quoted_display_text(platform::shown_path(made.part)) +
           (platform::is_folder(made.part) ? " is a link that someone else owns"
                                           : " is a link to a folder that is not there");
   }
-  return "The output folder " + quoted_display_text(folder) + " could not be created: " + why +
+  return "The output folder " + quoted_display_text(platform::shown_path(folder)) + " could not be created: " + why +
          ". Nothing was written.";
 }
 

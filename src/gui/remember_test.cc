@@ -243,6 +243,29 @@ TEST_F(Remember, ADamagedSettingsFileGivesTheDefaults) {
   }
 }
 
+// With no place remembered, or one off every screen, the window opens in
+// the middle of the screen.
+TEST_F(Remember, AFirstStartIsCentred) {
+  for (bool off_screen : {false, true}) {
+    SCOPED_TRACE(off_screen);
+    if (off_screen) {
+      finish_shader_gui(w(), state_);
+      window_.reset();
+      std::filesystem::create_directories(config_.path() + "/velmora");
+      write_file(settings_file_, "{\"version\": 1, \"window\": {\"width\": 900, \"height\": "
+                                 "700, \"x\": -5000, \"y\": 30}}");
+      start();
+    }
+    w().call({"update"});
+    const long left = number({"winfo", "rootx", "."}), top = number({"winfo", "rooty", "."});
+    const long right = number({"winfo", "screenwidth", "."}) - left - number({"winfo", "width", "."});
+    const long bottom =
+        number({"winfo", "screenheight", "."}) - top - number({"winfo", "height", "."});
+    EXPECT_LE(std::abs(left - right), 2) << left << " " << right;
+    EXPECT_LE(std::abs(top - bottom), 2) << top << " " << bottom;
+  }
+}
+
 TEST_F(Remember, APlaceOffEveryScreenIsIgnored) {
   const long screen_w = number({"winfo", "screenwidth", "."});
   const long width = number({"winfo", "width", "."}), height = number({"winfo", "height", "."});

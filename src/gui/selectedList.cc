@@ -161,6 +161,14 @@ void bind_selected_list(TkWindow& window) {
 
   window.call({"bind", list, "<Alt-Up>", window.final_event_command(key_move_up)});
   window.call({"bind", list, "<Alt-Down>", window.final_event_command(key_move_down)});
+  // Those bindings end the key's handling, so Tk on Windows never passes the
+  // arrow on to the system, which then takes the Alt release that follows
+  // for a lone Alt and enters the title bar's menu mode: Tab and every other
+  // key went nowhere until Escape was pressed twice. The list keeps that
+  // release to itself.
+  for (const char* release : {"<KeyRelease-Alt_L>", "<KeyRelease-Alt_R>"}) {
+    window.call({"bind", list, release, "break"});
+  }
   if (is_aqua(window)) {
     window.call({"bind", list, "<Option-Up>", window.final_event_command(key_move_up)});
     window.call({"bind", list, "<Option-Down>", window.final_event_command(key_move_down)});

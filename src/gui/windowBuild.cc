@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "gui/appIcon.h"
 #include "gui/availableList.h"
 #include "gui/batchWindow.h"
 #include "gui/dropTarget.h"
@@ -24,11 +25,18 @@
 namespace velmora::gui {
 namespace {
 
-// Keys users expect: Return generates, Ctrl-Q (Cmd-Q on a Mac) quits.
+// Keys users expect: Return generates, Enter presses the button that has
+// the focus (Tk's own buttons take only Space) and nothing else, Ctrl-Q
+// (Cmd-Q on a Mac) quits.
 void bind_shortcuts(TkWindow& window) {
   Obj go = window.event_command(key_go);
   window.call({"bind", ".shader", "<Return>", go});
   window.call({"bind", ".shader", "<KP_Enter>", go});
+  // The break keeps a toplevel's own Return (the batch window's Generate)
+  // from running as well.
+  for (const char* enter : {"<Return>", "<KP_Enter>"}) {
+    window.call({"bind", "Button", enter, "tk::ButtonInvoke %W; break"});
+  }
   if (is_aqua(window)) {
     window.call({"bind", "all", "<Command-q>", window.event_command(key_quit)});
   }
@@ -57,6 +65,7 @@ void build_window(TkWindow& window) {
   set_look(window);
   window.call({"wm", "title", ".", app_name});
   window.call({"wm", "resizable", ".", "1", "1"});
+  set_app_icon(window);
   window.call({"label", ".heading", "-text", app_name, "-font", heading_font});
   grid_cell(window, ".heading", 0, 0, "w");
   build_folder_rows(window, 1);

@@ -159,6 +159,17 @@ bool restore_geometry(TkWindow& window, const settings::Geometry& g) {
   return true;
 }
 
+void centre_window(TkWindow& window) {
+  auto number = [&window](const char* what) { return main_window_number(window, what); };
+  // The size asked for: on Windows the window may not yet have been given
+  // it when this runs.
+  const long width = std::max(number("width"), number("reqwidth"));
+  const long height = std::max(number("height"), number("reqheight"));
+  const long x = std::max(0L, (number("screenwidth") - width) / 2);
+  const long y = std::max(0L, (number("screenheight") - height) / 2);
+  window.call({"wm", "geometry", ".", "+" + std::to_string(x) + "+" + std::to_string(y)});
+}
+
 std::string window_geometry(TkWindow& window) {
   return window.call({"wm", "geometry", "."}).str();
 }

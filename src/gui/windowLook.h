@@ -41,6 +41,10 @@ void reserve_done_room(TkWindow& window);
 // size, when all of it lies on the screen; returns whether it did.
 bool restore_geometry(TkWindow& window, const settings::Geometry& g);
 
+// Puts the window, at the size it has, in the middle of the screen: where
+// it first opens, rather than the top left corner Tk gives it on Windows.
+void centre_window(TkWindow& window);
+
 // Where the window is now, as "wm geometry" says.
 std::string window_geometry(TkWindow& window);
 

@@ -70,6 +70,15 @@ bool entry_exists(const std::string& path);
 // This computer's name on the network, or "".
 std::string host_name();
 
+// Whether two absolute folder paths name the same folder as the file system
+// compares names: byte for byte on POSIX; on Windows without regard to case
+// and with short 8.3 names made long.
+bool same_folder(const std::string& a, const std::string& b);
+
+// `path` as the user's system writes paths in messages and menus: as it is
+// on POSIX, with backslashes on Windows.
+std::string shown_path(std::string_view path);
+
 // True when `path` names a folder (links followed).
 bool is_folder(const std::string& path);
 

@@ -131,6 +131,10 @@ std::string host_name() {
   return name;
 }
 
+bool same_folder(const std::string& a, const std::string& b) { return a == b; }
+
+std::string shown_path(std::string_view path) { return std::string(path); }
+
 bool is_folder(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);

@@ -42,6 +42,17 @@ DWORD attributes_of(const std::string& path) {
   return ::GetFileAttributesW(wide.c_str());
 }
 
+// The trailing separators of a full path go, except a root's.
+std::wstring comparable(const std::string& path) {
+  std::wstring native;
+  if (!native_path(path, native)) return {};
+  native = long_form(native);
+  while (native.size() > 3 && native.back() == L'\\' && native[native.size() - 2] != L':') {
+    native.pop_back();
+  }
+  return native;
+}
+
 }  // namespace
 
 void prepare_process() {
@@ -129,6 +140,22 @@ std::string host_name() {
   DWORD size = 256;
   if (!::GetComputerNameExW(ComputerNameDnsHostname, name, &size)) return "";
   return utf8_path(name, size);
+}
+
+bool same_folder(const std::string& a, const std::string& b) {
+  if (a == b) return true;
+  const std::wstring x = comparable(a), y = comparable(b);
+  return !x.empty() &&
+         ::CompareStringOrdinal(x.data(), static_cast<int>(x.size()), y.data(),
+                                static_cast<int>(y.size()), TRUE) == CSTR_EQUAL;
+}
+
+std::string shown_path(std::string_view path) {
+  std::string out(path);
+  for (char& c : out) {
+    if (c == '/') c = '\\';
+  }
+  return out;
 }
 
 bool is_folder(const std::string& path) {

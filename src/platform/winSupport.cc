@@ -42,6 +42,17 @@ std::string utf8_path(const wchar_t* wide, std::size_t length) {
   return out;
 }
 
+// `native` with its 8.3 short names made long; as it is when it is gone.
+std::wstring long_form(const std::wstring& native) {
+  DWORD n = ::GetLongPathNameW(native.c_str(), nullptr, 0);
+  if (n == 0) return native;
+  std::wstring out(n, L'\0');
+  n = ::GetLongPathNameW(native.c_str(), out.data(), n);
+  if (n == 0 || n >= out.size()) return native;
+  out.resize(n);
+  return out;
+}
+
 std::string utf8_path(const std::wstring& wide) { return utf8_path(wide.data(), wide.size()); }
 
 int errno_of(DWORD code) {

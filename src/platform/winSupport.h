@@ -21,6 +21,10 @@ bool native_path(std::string_view path, std::wstring& out);
 std::string utf8_path(const wchar_t* wide, std::size_t length);
 std::string utf8_path(const std::wstring& wide);
 
+// `native` (as native_path gives it) with its 8.3 short names made long;
+// as it is when it is gone.
+std::wstring long_form(const std::wstring& native);
+
 // GetLastError() (or `code`) as an errno value.
 int errno_of(DWORD code);
 int last_errno();

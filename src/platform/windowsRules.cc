@@ -109,6 +109,10 @@ std::string absolute_text(std::string_view typed, std::string_view home, std::st
 
 std::string windows_folder_text(std::string_view typed, std::string_view home,
                                 std::string_view cwd) {
+  // Explorer's "Copy as path" quotes the path; no Windows name holds a quote.
+  if (typed.size() >= 2 && typed.front() == '"' && typed.back() == '"') {
+    typed = typed.substr(1, typed.size() - 2);
+  }
   return trimmed_as_windows_opens(absolute_text(typed, home, cwd));
 }
 

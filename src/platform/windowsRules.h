@@ -21,7 +21,8 @@ std::string windows_name_problem(std::string_view name);
 // path ("//server/share/x"). Backslashes become slashes; "~" and "~/..." take
 // `home`; a relative text is taken from `cwd`; "/x" from the root of cwd's
 // drive (or share); "D:x" from cwd when cwd is on D:, else from "D:/".
-// `home` and `cwd` are in that same form. "" stays "". A last segment loses
+// `home` and `cwd` are in that same form. A text wrapped in double quotes
+// (Explorer's "Copy as path") is taken without them. "" stays "". A last segment loses
 // its trailing dots and spaces, as Windows drops them when it opens the
 // folder (not after "\\?\"). Nothing else changes.
 std::string windows_folder_text(std::string_view text, std::string_view home, std::string_view cwd);

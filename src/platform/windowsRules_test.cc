@@ -45,6 +45,12 @@ TEST(WindowsRules, FolderTextsBecomeAbsoluteInTksForm) {
       {"E:", "E:/"},
       {"\\\\server\\share\\x", "//server/share/x"},
       {"//server/share", "//server/share"},
+      // Explorer's "Copy as path"; a lone quote stays.
+      {"\"C:\\Textures\\Wood049_2K\"", "C:/Textures/Wood049_2K"},
+      {"\"\\\\server\\share\"", "//server/share"},
+      {"\"bark\"", "D:/Work/Tex/bark"},
+      {"\"", "D:/Work/Tex/\""},
+      {"\"\"", ""},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(windows_folder_text(c.typed, home, cwd), c.want) << c.typed;

@@ -30,7 +30,7 @@ SyncFault sync_fault = nullptr;
 
 // The user's message for a failure to write in `folder`.
 std::string write_error(int err, const std::string& folder) {
-  std::string where = quoted_display_text(folder);
+  std::string where = quoted_display_text(platform::shown_path(folder));
   switch (err) {
     case ENOENT:
     case ENOTDIR:
@@ -218,13 +218,13 @@ ShaderResult create_shader_in(std::string_view output_dir, std::string_view shad
   for (const std::string& file : texture_files) {
     std::string path = image_path(texture_path, file);
     if (int c = first_control_char(path); c >= 0) {
-      result.error = "The image " + quoted_display_text(path) + " holds a control character (" +
+      result.error = "The image " + quoted_display_text(platform::shown_path(path)) + " holds a control character (" +
                      control_char_name(c) +
                      ") that a shader file cannot hold. Rename it; nothing was written.";
       return result;
     }
     if (!platform::name_fits_preset(path)) {
-      result.error = "The image " + quoted_display_text(path) +
+      result.error = "The image " + quoted_display_text(platform::shown_path(path)) +
                      " has a name that is not valid Unicode, which a shader file cannot hold. "
                      "Rename it; nothing was written.";
       return result;
@@ -275,8 +275,8 @@ ShaderResult create_shader_in(std::string_view output_dir, std::string_view shad
   // The new name survives a power cut only once the folder is on the disk.
   // The preset itself is complete, so it stays.
   if (int sync_err = sync_folder(folder)) {
-    result.warning = "The shader was saved as " + quoted_display_text(result.path) +
-                     ", but the folder " + quoted_display_text(folder) +
+    result.warning = "The shader was saved as " + quoted_display_text(platform::shown_path(result.path)) +
+                     ", but the folder " + quoted_display_text(platform::shown_path(folder)) +
                      " could not be flushed to the disk, so the preset may not survive a power "
                      "cut: " + platform::error_text(sync_err) + ".";
   }

@@ -164,7 +164,8 @@ TEST_F(ShaderWriter, RefusesImagePathsWithControlCharacters) {
     ShaderResult r = create_shader("Oak", {"ok.png", bad}, "/F", single_digits);
     EXPECT_FALSE(r.ok());
     EXPECT_NE(r.error.find("control character"), std::string::npos) << r.error;
-    EXPECT_NE(r.error.find("/F/"), std::string::npos) << r.error;
+    // Messages show a path as the platform writes it.
+    EXPECT_NE(r.error.find(platform::shown_path("/F/")), std::string::npos) << r.error;
   }
   ShaderResult folder = create_shader("Oak", {"a.png"}, "/F\n", single_digits);
   EXPECT_FALSE(folder.ok());
@@ -176,7 +177,8 @@ TEST_F(ShaderWriter, ANameThatWasNotValidUtf16IsRefusedOnWindowsOnly) {
   ShaderResult r = create_shader("Oak", {"a\xed\xa0\x80.png"}, "/F", single_digits);
   if (platform::name() == "windows") {
     EXPECT_FALSE(r.ok());
-    EXPECT_NE(r.error.find("\"/F/a\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd.png\""), std::string::npos)
+    EXPECT_NE(r.error.find(platform::shown_path("\"/F/a\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd.png\"")),
+              std::string::npos)
         << r.error;
     EXPECT_NE(r.error.find("not valid Unicode"), std::string::npos) << r.error;
     // Nor may the shader's own name, pasted from elsewhere, hold one.
@@ -196,7 +198,9 @@ TEST(ShaderWriterFailures, AMissingOutputFolderIsNamedAndNotCreated) {
   ShaderResult r = create_shader("Oak", {"a.png"}, "/F");
   EXPECT_FALSE(r.ok());
   EXPECT_TRUE(r.path.empty());
-  EXPECT_NE(r.error.find("\"" + home.output() + "\" does not exist"), std::string::npos) << r.error;
+  EXPECT_NE(r.error.find("\"" + platform::shown_path(home.output()) + "\" does not exist"),
+            std::string::npos)
+      << r.error;
   EXPECT_TRUE(list_dir(home.home()).empty());
 }
 

@@ -1,0 +1,16 @@
+# Writes ${out}: the PNG files ${pngs} (a ;-list) as C++ byte arrays, for
+# the window's icon on systems that take it as pixels.
+set(text "// Generated from packaging/icons by cmake/embedIcons.cmake.\n")
+set(names "")
+set(i 0)
+foreach(png IN LISTS pngs)
+  file(READ ${png} hex HEX)
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+  string(APPEND text "inline constexpr unsigned char app_icon_${i}[] = {${bytes}};\n")
+  list(APPEND names "{app_icon_${i}, sizeof app_icon_${i}}")
+  math(EXPR i "${i} + 1")
+endforeach()
+list(JOIN names ", " joined)
+string(APPEND text "inline constexpr std::pair<const unsigned char*, std::size_t> app_icons[] = {${joined}};\n")
+file(WRITE ${out}.new "${text}")
+file(COPY_FILE ${out}.new ${out} ONLY_IF_DIFFERENT)
