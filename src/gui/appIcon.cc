@@ -19,10 +19,12 @@ void set_app_icon(TkWindow& window) {
   for (std::size_t i = 0; i < std::size(app_icons); ++i) {
     const std::string name = "::velmora::icon" + std::to_string(i);
     Obj png(Tcl_NewByteArrayObj(app_icons[i].first, static_cast<tcl_size>(app_icons[i].second)));
-    window.call({"image", "create", "photo", name, "-format", "png", "-data", png});
+    window.try_call({"image", "create", "photo", name, "-format", "png", "-data", png});
     words.push_back(name);
   }
-  window.call(words);
+  // Without its icon the window still works: a Tk that cannot read one of
+  // them leaves the system's.
+  window.try_call(words);
 }
 
 }  // namespace velmora::gui

@@ -201,9 +201,15 @@ void add_dropped_files(TkWindow& window, LoopState& state) {
   }
   show_list(window, key_outbox, state.selected);
   std::string message;
+  // Ten names at most, so that a drop of hundreds still gives a message that
+  // fits the screen.
   auto join = [](const std::vector<std::string>& items) {
+    constexpr std::size_t named = 10;
     std::string out;
-    for (const std::string& item : items) out += (out.empty() ? "" : ", ") + item;
+    for (std::size_t i = 0; i < items.size() && i < named; ++i) {
+      out += (out.empty() ? "" : ", ") + items[i];
+    }
+    if (items.size() > named) out += " and " + std::to_string(items.size() - named) + " more";
     return out;
   };
   if (!refused.empty()) {

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <atomic>
 #include <cstring>
 #include <filesystem>
@@ -260,8 +262,14 @@ TEST_F(ShellDrop, ThreeHundredFilesFillTheShaderAndNameTheRest) {
   for (const std::string& n : names) paths.push_back(folder + "/" + n);
   drop(paths, key_inbox);
   EXPECT_EQ(shown(key_outbox), Names(names.begin(), names.begin() + 11));
-  EXPECT_NE(message().find("11 images at most"), std::string::npos) << message();
-  EXPECT_NE(message().find(names[299]), std::string::npos);
+  // The first ten left out by name, the rest counted.
+  std::string left_out;
+  for (int i = 11; i < 21; ++i) left_out += (i == 11 ? "" : ", ") + ("\"" + names[i] + "\"");
+  std::string text = message();  // wrapped at spaces
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  EXPECT_NE(text.find("11 images at most: " + left_out + " and 279 more."), std::string::npos)
+      << text;
+  EXPECT_EQ(message().find(names[21]), std::string::npos);
 }
 
 TEST_F(ShellDrop, ADropWhileTheFolderIsListedWaitsForTheListing) {

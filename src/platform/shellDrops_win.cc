@@ -101,8 +101,25 @@ void read_id_list(IDataObject* data, ShellDrop& drop) {
   FORMATETC format = format_of(id_list_format());
   STGMEDIUM medium{};
   if (FAILED(data->GetData(&format, &medium))) return;
+  if (medium.tymed != TYMED_HGLOBAL) {
+    ::ReleaseStgMedium(&medium);
+    return;
+  }
+  // A source's block is trusted no further than its size: the offsets
+  // must lie inside it.
+  const SIZE_T size = ::GlobalSize(medium.hGlobal);
   if (const auto* ids = static_cast<const CIDA*>(::GlobalLock(medium.hGlobal))) {
     const auto* bytes = reinterpret_cast<const BYTE*>(ids);
+    const SIZE_T table = sizeof(UINT) * (SIZE_T{ids->cidl} + 2);
+    bool whole = size >= sizeof(CIDA) && ids->cidl < 100000 && table <= size;
+    for (UINT i = 0; whole && i <= ids->cidl; ++i) {
+      whole = ids->aoffset[i] + sizeof(USHORT) <= size;
+    }
+    if (!whole) {
+      ::GlobalUnlock(medium.hGlobal);
+      ::ReleaseStgMedium(&medium);
+      return;
+    }
     const auto* parent = reinterpret_cast<PCIDLIST_ABSOLUTE>(bytes + ids->aoffset[0]);
     for (UINT i = 1; i <= ids->cidl; ++i) {
       const auto* child = reinterpret_cast<PCUIDLIST_RELATIVE>(bytes + ids->aoffset[i]);
@@ -131,6 +148,10 @@ ShellDrop read_drop(IDataObject* data) {
   STGMEDIUM medium{};
   if (FAILED(data->GetData(&format, &medium))) {
     read_id_list(data, drop);
+    return drop;
+  }
+  if (medium.tymed != TYMED_HGLOBAL) {
+    ::ReleaseStgMedium(&medium);
     return drop;
   }
   const auto hdrop = static_cast<HDROP>(medium.hGlobal);

@@ -44,6 +44,9 @@ std::string utf8_path(const wchar_t* wide, std::size_t length) {
 
 // `native` with its 8.3 short names made long; as it is when it is gone.
 std::wstring long_form(const std::wstring& native) {
+  // Every 8.3 short name holds a '~'; without one there is nothing to make
+  // long, and the file system (a share, perhaps slow) is not asked.
+  if (native.find(L'~') == std::wstring::npos) return native;
   DWORD n = ::GetLongPathNameW(native.c_str(), nullptr, 0);
   if (n == 0) return native;
   std::wstring out(n, L'\0');
