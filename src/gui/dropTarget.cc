@@ -16,11 +16,16 @@ namespace {
 
 constexpr const char* drop_cmd = "::velmora::drop";
 constexpr const char* drops_end_cmd = "::velmora::drops_end";
-constexpr const char* dropped_var = "::velmora::dropped";
-// "uri" for what tkdnd hands over, "path" for the paths the platform layer
-// gives; and the names of the items it refused.
-constexpr const char* dropped_form_var = "::velmora::dropped_form";
-constexpr const char* refused_var = "::velmora::dropped_refused";
+// The drops not yet handled, oldest first, each as {form items refused}:
+// the form "uri" for what tkdnd hands over, "path" for the paths the
+// platform layer gives; and the names of the items that layer refused. A
+// queue, since a second drop may come before the first's event is handled.
+constexpr const char* drops_var = "::velmora::drops";
+
+void queue_drop(TkWindow& window, const char* form, Obj items, Obj refused) {
+  window.call({"lappend", drops_var, Obj::list({Obj(form), std::move(items), std::move(refused)})});
+  window.raise(key_drop);
+}
 
 bool is_folder(const std::string& path) { return platform::is_folder(path); }
 
@@ -49,10 +54,7 @@ bool enable_shell_drops(TkWindow& window) {
   auto on_drop = [&window](platform::ShellDrop drop) {
     std::vector<Obj> paths(drop.paths.begin(), drop.paths.end());
     std::vector<Obj> refused(drop.refused.begin(), drop.refused.end());
-    window.set_var(dropped_var, Obj::list(paths));
-    window.set_var(dropped_form_var, Obj("path"));
-    window.set_var(refused_var, Obj::list(refused));
-    window.raise(key_drop);
+    queue_drop(window, "path", Obj::list(paths), Obj::list(refused));
   };
   std::shared_ptr<platform::ShellDropTarget> target =
       platform::accept_shell_drops(window.call({"wm", "frame", "."}).str(), on_drop);
@@ -77,10 +79,7 @@ bool enable_drops(TkWindow& window) {
     return false;
   }
   window.define_command(drop_cmd, [&window](const std::vector<Obj>& args) {
-    window.set_var(dropped_var, args.empty() ? Obj("") : args[0]);
-    window.set_var(dropped_form_var, Obj("uri"));
-    window.set_var(refused_var, Obj(""));
-    window.raise(key_drop);
+    queue_drop(window, "uri", args.empty() ? Obj("") : args[0], Obj(""));
     return Obj("copy");
   });
   // tkdnd 2.6 on X11 hands a drop to the toplevel's child under the
@@ -105,8 +104,14 @@ bool enable_drops(TkWindow& window) {
 }
 
 void on_drop(TkWindow& window, LoopState& state) {
+  std::vector<Obj> queued = Obj(window.get_var(drops_var)).items();
+  if (queued.empty()) return;
+  const std::vector<Obj> drop = queued.front().items();
+  queued.erase(queued.begin());
+  window.set_var(drops_var, Obj::list(queued));
+  if (drop.size() != 3) return;
   std::vector<std::string> refused;
-  for (const Obj& item : Obj(window.get_var(refused_var)).items()) {
+  for (const Obj& item : drop[2].items()) {
     refused.push_back(quoted_display_text(item.str()));
   }
   if (!refused.empty()) {
@@ -118,9 +123,9 @@ void on_drop(TkWindow& window, LoopState& state) {
     return;
   }
   std::vector<std::string> paths;
-  const bool uris = window.get_var(dropped_form_var) != "path";
+  const bool uris = drop[0].str() != "path";
   const std::string this_host = host_name();
-  for (const Obj& item : Obj(window.get_var(dropped_var)).items()) {
+  for (const Obj& item : drop[1].items()) {
     std::string text = item.str();
     if (text.empty()) continue;
     if (!uris) {

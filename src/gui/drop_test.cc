@@ -143,6 +143,20 @@ TEST_F(Drop, ASecondDropFromTheListedFolderAddsToTheEnd) {
   EXPECT_TRUE(popups().empty());
 }
 
+// Two drops that come before the window handles the first (as during a
+// pop-up's own loop): each is handled, once, in the order they came. The
+// command is the one tkdnd calls at a drop.
+TEST_F(Drop, TwoDropsBeforeTheFirstIsHandledAreBothTaken) {
+  const std::string folder = folder_with({"a.png", "b.jpg", "c.tif"});
+  drop({folder + "/b.jpg"}, key_inbox);
+  ASSERT_EQ(shown(key_outbox), Names{"b.jpg"});
+  w().call({"::velmora::drop", Obj::list({Obj(folder + "/a.png")})});
+  w().call({"::velmora::drop", Obj::list({Obj(folder + "/c.tif"), Obj(folder + "/a.png")})});
+  pump();
+  EXPECT_EQ(shown(key_outbox), (Names{"b.jpg", "a.png", "c.tif", "a.png"}));
+  EXPECT_TRUE(popups().empty());
+}
+
 TEST_F(Drop, NamesThatAreNotUtf8AndUrisOfThisComputerAreFound) {
   // A Latin-1 name, and one of UTF-8 offered escaped, as file managers do.
   const std::string folder = folder_with({"caf\xe9.png", "caf\xc3\xa9.jpg"});
