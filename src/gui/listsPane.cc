@@ -94,8 +94,10 @@ void fit_lists_pane(TkWindow& window) {
   notes = std::max(notes, requested(window, "reqheight", cleared.str()));
   const long row = std::max(requested(window, "reqheight", ".lists.inhead"), line + notes);
   window.call({"grid", "rowconfigure", ".lists", "0", "-minsize", Obj::integer(row)});
+  // Never lower than a single line of captions would put them: with fonts
+  // that need a third line, the buttons start above the captions' last.
   window.call({"grid", "configure", ".lists.edit", "-pady",
-               Obj::list({Obj::integer(row - line), "0"})});
+               Obj::list({Obj::integer(std::min(row - line, line)), "0"})});
 }
 
 }  // namespace velmora::gui

@@ -14,8 +14,9 @@ void build_lists_pane(TkWindow& window, int row);
 // The available caption wraps within the natural width of the cells it spans
 // (the list, its scroll bar and >>) less "Sort by name", into the lines its
 // row keeps for the longest caption; the same room above "Selected Images"
-// takes the notes. The button column starts at the captions' last line, so
-// the kept room costs the window no height. Needs the notes built.
+// takes the notes. The button column starts at the captions' last line (or
+// higher, where a third line is kept), so the kept room costs the window no
+// height. Needs the notes built.
 void fit_lists_pane(TkWindow& window);
 
 }  // namespace velmora::gui
