@@ -18,7 +18,7 @@ void set_app_icon(TkWindow& window) {
   std::vector<Obj> words = {"wm", "iconphoto", ".", "-default"};
   for (std::size_t i = 0; i < std::size(app_icons); ++i) {
     const std::string name = "::velmora::icon" + std::to_string(i);
-    Obj png(Tcl_NewByteArrayObj(app_icons[i].first, static_cast<tcl_size>(app_icons[i].second)));
+    Obj png = Obj::bytes(app_icons[i].first, app_icons[i].second);
     window.try_call({"image", "create", "photo", name, "-format", "png", "-data", png});
     words.push_back(name);
   }

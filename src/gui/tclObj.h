@@ -59,6 +59,10 @@ class Obj {
     return Obj(Tcl_NewStringObj(text.data(), static_cast<tcl_size>(text.size())));
   }
   static Obj list(const std::vector<Obj>& items);
+  // Raw bytes as a Tcl byte array (image data, say), not as text.
+  static Obj bytes(const unsigned char* data, std::size_t size) {
+    return Obj(Tcl_NewByteArrayObj(data, static_cast<tcl_size>(size)));
+  }
 
   Tcl_Obj* get() const { return obj_; }
   // The value as UTF-8 bytes.
