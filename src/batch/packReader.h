@@ -37,7 +37,11 @@ std::string parent_folder(const std::string& folder);
 
 // Reads `listed` and, for with_siblings, every folder beside it: folders
 // only, links by what they lead to, none whose name starts with "."; none
-// is entered further. Stops after `limit` folders. Counts the folders read
+// is entered further. The folders beside are those in the parent of
+// `listed` without its "." parts ("/p/a/." is beside "/p/b"), but for the
+// listed folder itself under any other text (a link to it, another letter
+// case where the system ignores case). Reads at most `limit` folders, those
+// beside it first in natural order of their names. Counts the folders read
 // in `*folders_read`. A folder that cannot be read holds no files. Files
 // are taken as image_files_in takes them.
 Pack read_pack(const std::string& listed, Scope scope, const std::atomic<bool>& cancelled,

@@ -6,17 +6,20 @@
 
 #include "selection/listOrder.h"
 #include "shader/displayText.h"
+#include "shader/shaderWriter.h"
 
 namespace velmora::batch {
 namespace {
 
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool ends_with_role(std::string_view name, std::string_view role) {
-  if (name.size() < role.size()) return false;
-  const std::string_view tail = name.substr(name.size() - role.size());
-  return std::equal(tail.begin(), tail.end(), role.begin(), role.end(),
-                    [](char a, char b) { return lower(a) == lower(b); });
+bool same_letters(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](char x, char y) { return lower(x) == lower(y); });
+}
+
+bool ends_with_word(std::string_view base, std::string_view word) {
+  return base.size() >= word.size() && same_letters(base.substr(base.size() - word.size()), word);
 }
 
 // Where `name`'s extension starts (its last "."), or its length.
@@ -25,8 +28,21 @@ std::size_t extension_start(std::string_view name) {
   return dot == std::string_view::npos ? name.size() : dot;
 }
 
-// The stem's last separators and the role: what a message shows of a map.
+// A role split into its word and the arranged map's extension. The stem
+// never reaches into a name's extension, so the role holds its last ".".
+struct Role {
+  std::string_view word, extension;
+};
+
+Role split_role(std::string_view role) {
+  const std::size_t dot = extension_start(role);
+  return {role.substr(0, dot), role.substr(dot)};
+}
+
+// What a message shows of a map: the stem's last separators and the role,
+// or the whole name when the role has no word.
 std::string map_text(std::string_view stem, std::string_view role) {
+  if (split_role(role).word.empty()) return display_text(stem) + display_text(role);
   std::size_t keep = stem.size();
   while (keep > 0 && is_separator(stem[keep - 1])) --keep;
   std::string shown = keep > 0 ? "\u2026" : "";
@@ -34,6 +50,15 @@ std::string map_text(std::string_view stem, std::string_view role) {
 }
 
 std::string count_text(std::size_t n) { return n == 2 ? "two" : std::to_string(n); }
+
+// Whether `stem` can be another material's stem under `pattern_stem`.
+bool stem_fits(std::string_view stem, std::string_view pattern_stem) {
+  if (pattern_stem.empty() || is_separator(pattern_stem.back())) {
+    // "Watercolor.jpg" is no map of a material "Water".
+    return stem.empty() || is_separator(stem.back());
+  }
+  return !stem.empty();
+}
 
 }  // namespace
 
@@ -49,7 +74,17 @@ Pattern pattern_of(const std::vector<std::string>& names) {
     while (i < common && name[i] == names[0][i]) ++i;
     common = i;
   }
-  while (common > 0 && !is_separator(names[0][common - 1])) --common;
+  // One map with no role word: the others' roles follow the whole name.
+  bool one_is_whole = false, one_goes_on = false, goes_on_into_a_dot = false;
+  for (const std::string& name : names) {
+    const bool goes_on = extension_start(name) != common;
+    (goes_on ? one_goes_on : one_is_whole) = true;
+    if (goes_on && name[common] == '.') goes_on_into_a_dot = true;
+  }
+  const bool whole = one_is_whole && one_goes_on && !goes_on_into_a_dot;
+  if (!whole) {
+    while (common > 0 && !is_separator(names[0][common - 1])) --common;
+  }
   pattern.stem = names[0].substr(0, common);
   for (const std::string& name : names) pattern.roles.push_back(name.substr(common));
   return pattern;
@@ -57,15 +92,17 @@ Pattern pattern_of(const std::vector<std::string>& names) {
 
 std::vector<Material> materials_in(const Pattern& pattern, const Folder& folder) {
   const std::size_t slots = pattern.roles.size();
-  // The files of each slot, by stem.
+  std::vector<Role> roles;
+  for (const std::string& role : pattern.roles) roles.push_back(split_role(role));
+  // The files of each slot, by stem, in any image format.
   std::map<std::string, std::vector<std::vector<const std::string*>>> found;
   for (const std::string& file : folder.files) {
+    const std::string_view base = std::string_view(file).substr(0, extension_start(file));
     for (std::size_t slot = 0; slot < slots; ++slot) {
-      const std::string& role = pattern.roles[slot];
-      if (!ends_with_role(file, role)) continue;
-      const std::string_view stem = std::string_view(file).substr(0, file.size() - role.size());
-      // "Watercolor.jpg" is no map of a material "Water".
-      if (!stem.empty() && !is_separator(stem.back())) continue;
+      const std::string_view word = roles[slot].word;
+      if (!ends_with_word(base, word)) continue;
+      const std::string_view stem = base.substr(0, base.size() - word.size());
+      if (!stem_fits(stem, pattern.stem)) continue;
       auto& by_slot = found[std::string(stem)];
       by_slot.resize(slots);
       by_slot[slot].push_back(&file);
@@ -80,22 +117,58 @@ std::vector<Material> materials_in(const Pattern& pattern, const Folder& folder)
     m.stem = stem;
     m.maps = slots;
     m.name = preset_name(stem, folder.name);
+    std::vector<const std::string*> chosen(slots, nullptr);
+    std::vector<std::string_view> roles_seen;
     for (std::size_t slot = 0; slot < slots; ++slot) {
       const auto& files = by_slot[slot];
-      if (!files.empty()) ++m.maps_found;
+      const std::string_view role = pattern.roles[slot];
+      if (!files.empty()) {
+        ++m.maps_found;
+        if (std::none_of(roles_seen.begin(), roles_seen.end(),
+                         [&](std::string_view seen) { return same_letters(seen, role); })) {
+          roles_seen.push_back(role);
+        }
+      }
+      // The arranged map's format first; another only when it is the one.
+      std::vector<const std::string*> in_format;
+      for (const std::string* file : files) {
+        if (same_letters(std::string_view(*file).substr(extension_start(*file)),
+                         roles[slot].extension)) {
+          in_format.push_back(file);
+        }
+      }
       std::string problem;
       if (files.empty()) {
-        problem = "no " + map_text(stem, pattern.roles[slot]);
+        problem = "no " + map_text(stem, role);
+      } else if (in_format.size() > 1) {
+        problem = count_text(in_format.size()) + " files for " + map_text(stem, role);
+      } else if (in_format.size() == 1) {
+        chosen[slot] = in_format[0];
       } else if (files.size() > 1) {
-        problem = count_text(files.size()) + " files for " + map_text(stem, pattern.roles[slot]);
+        problem = count_text(files.size()) + " files for " + map_text(stem, roles[slot].word) +
+                  ", none of them " + display_text(roles[slot].extension);
+      } else {
+        chosen[slot] = files[0];
       }
       // A role in two slots has one problem, said once.
       if (!problem.empty() && m.problem.find(problem) == std::string::npos) {
         m.problem += (m.problem.empty() ? "" : ", ") + problem;
       }
     }
+    m.roles_found = roles_seen.size();
     if (m.problem.empty()) {
-      for (const auto& files : by_slot) m.files.push_back(*files[0]);
+      // What the writer would refuse greys the material now, not halfway
+      // through a batch.
+      for (const std::string* file : chosen) {
+        m.problem = image_path_problem(image_path(folder.path, *file));
+        if (!m.problem.empty()) {
+          m.problem += ".";
+          break;
+        }
+      }
+    }
+    if (m.problem.empty()) {
+      for (const std::string* file : chosen) m.files.push_back(*file);
     }
     materials.push_back(std::move(m));
   }
@@ -103,6 +176,11 @@ std::vector<Material> materials_in(const Pattern& pattern, const Folder& folder)
     return natural_compare(a.name, b.name) < 0;
   });
   return materials;
+}
+
+std::size_t incomplete_count(const std::vector<Material>& materials) {
+  return static_cast<std::size_t>(
+      std::count_if(materials.begin(), materials.end(), [](const Material& m) { return m.incomplete(); }));
 }
 
 std::string preset_name(std::string_view stem, std::string_view folder_name) {

@@ -26,6 +26,17 @@ bool identity_of(const std::string& path, FileIdentity& identity);
 // The same for the entry itself: a link's own identity, not its target's.
 bool entry_identity_of(const std::string& path, FileIdentity& identity);
 
+// Which folder: its device (volume) and inode (file index). Two paths that
+// give one identity name one folder, whatever their texts: a link, another
+// letter case where the system ignores case, a path ending in "/.".
+struct FolderIdentity {
+  std::uint64_t device = 0, inode = 0;
+  auto operator<=>(const FolderIdentity&) const = default;
+};
+
+// True when `path` names a folder (links followed), with its identity.
+bool folder_identity_of(const std::string& path, FolderIdentity& identity);
+
 class ReadFile {
  public:
   ReadFile() = default;

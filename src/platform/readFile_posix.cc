@@ -29,6 +29,13 @@ bool identity_of(const std::string& path, FileIdentity& identity) {
   return true;
 }
 
+bool folder_identity_of(const std::string& path, FolderIdentity& identity) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  identity = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+  return true;
+}
+
 bool entry_identity_of(const std::string& path, FileIdentity& identity) {
   struct stat st;
   if (::lstat(path.c_str(), &st) != 0) return false;

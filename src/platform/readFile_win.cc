@@ -44,6 +44,18 @@ bool identity_of(const std::string& path, FileIdentity& identity) {
   return h.ok() && identity_from(h.get(), identity, regular);
 }
 
+bool folder_identity_of(const std::string& path, FolderIdentity& identity) {
+  Handle h(open_shared(path, 0));
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!h.ok() || !::GetFileInformationByHandle(h.get(), &info) ||
+      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    return false;
+  }
+  identity = {info.dwVolumeSerialNumber,
+              (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+  return true;
+}
+
 bool entry_identity_of(const std::string& path, FileIdentity& identity) {
   Handle h(open_shared(path, 0, FILE_FLAG_OPEN_REPARSE_POINT));
   bool regular = false;

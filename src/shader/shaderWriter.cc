@@ -198,6 +198,19 @@ std::string check_shader_name(std::string_view shader_name) {
   return "";
 }
 
+std::string image_path_problem(std::string_view path) {
+  if (int c = first_control_char(path); c >= 0) {
+    return "The image " + quoted_display_text(platform::shown_path(path)) +
+           " holds a control character (" + control_char_name(c) +
+           ") that a shader file cannot hold. Rename it";
+  }
+  if (!platform::name_fits_preset(path)) {
+    return "The image " + quoted_display_text(platform::shown_path(path)) +
+           " has a name that is not valid Unicode, which a shader file cannot hold. Rename it";
+  }
+  return "";
+}
+
 std::string image_path(std::string_view folder, std::string_view file_name) {
   std::string path;
   path.reserve(folder.size() + 1 + file_name.size());
@@ -217,16 +230,8 @@ ShaderResult create_shader_in(std::string_view output_dir, std::string_view shad
   image_paths.reserve(texture_files.size());
   for (const std::string& file : texture_files) {
     std::string path = image_path(texture_path, file);
-    if (int c = first_control_char(path); c >= 0) {
-      result.error = "The image " + quoted_display_text(platform::shown_path(path)) + " holds a control character (" +
-                     control_char_name(c) +
-                     ") that a shader file cannot hold. Rename it; nothing was written.";
-      return result;
-    }
-    if (!platform::name_fits_preset(path)) {
-      result.error = "The image " + quoted_display_text(platform::shown_path(path)) +
-                     " has a name that is not valid Unicode, which a shader file cannot hold. "
-                     "Rename it; nothing was written.";
+    if (std::string problem = image_path_problem(path); !problem.empty()) {
+      result.error = problem + "; nothing was written.";
       return result;
     }
     image_paths.push_back(std::move(path));

@@ -77,6 +77,12 @@ struct ShaderResult {
 // folder, "/" and the name, byte for byte.
 std::string image_path(std::string_view folder, std::string_view file_name);
 
+// Why the image at `path` (an image_path) cannot go into a preset, or "":
+// a control character would break the preset's lines, and on Windows a name
+// that is not valid UTF-16 has no form Carrara could open. The reason is a
+// sentence for the user without its final full stop.
+std::string image_path_problem(std::string_view path);
+
 // Writes the preset for `shader` with one texture-map channel per entry of
 // `texture_files` (at most max_images), each named by its image_path in
 // `texture_path`. The text goes, fragment by fragment through
