@@ -89,6 +89,55 @@ TEST(PackReader, StopsAfterTheLimitAndWhenCancelled) {
   EXPECT_LE(stopped.folders.size(), 1u);
 }
 
+TEST(PackReader, TheListedFolderIsToldByWhatItIsNotByItsText) {
+  TempDir pack;
+  for (const char* d : {"Wood049_2K", "Wood049_2K/Inner", "Wood049_2K/Inner2", "Oak", "Pine"}) {
+    std::filesystem::create_directories(pack / d);
+  }
+  write_file(pack / "Wood049_2K/Wood049_2K_Color.jpg", "x");
+  // Sorts before the folder it leads to, so it would be the one read.
+  ASSERT_EQ(::symlink((pack / "Wood049_2K").c_str(), (pack / "Alias").c_str()), 0);
+  const std::vector<std::string> beside = {"Wood049_2K", "Oak", "Pine"};
+  std::atomic<bool> cancelled{false};
+  const struct {
+    std::string listed, first_name;
+  } cases[] = {
+      {pack / "Wood049_2K", "Wood049_2K"},
+      {pack / "Wood049_2K/.", "Wood049_2K"},
+      {pack / "Wood049_2K/./", "Wood049_2K"},
+      {pack / "Wood049_2K/Inner/..", "Wood049_2K"},
+      {pack / "Alias", "Alias"},
+  };
+  for (const auto& c : cases) {
+    const Pack got = read_pack(c.listed, Scope::with_siblings, cancelled, nullptr);
+    std::vector<std::string> want = beside;
+    want[0] = c.first_name;
+    std::sort(want.begin() + 1, want.end());
+    EXPECT_EQ(names_of(got), want) << c.listed;
+    ASSERT_FALSE(got.folders.empty());
+    EXPECT_EQ(got.folders[0].path, c.listed);  // presets name it as listed
+    EXPECT_EQ(got.folders[0].files, std::vector<std::string>{"Wood049_2K_Color.jpg"}) << c.listed;
+    for (std::size_t i = 1; i < got.folders.size(); ++i) {
+      EXPECT_EQ(got.folders[i].path, pack / got.folders[i].name) << c.listed;
+    }
+  }
+}
+
+TEST(PackReader, TheCapLeavesOutTheLastFoldersInNameOrder) {
+  TempDir pack;
+  // Made out of name order, so that the system's order is no help.
+  for (int i : {17, 3, 30, 1, 22, 9, 12, 28, 5, 14, 2, 25, 7, 19, 10, 27, 4, 21, 11, 6, 29, 15, 8,
+                24, 13, 20, 16, 26, 18, 23}) {
+    std::filesystem::create_directory(pack / ("Mat" + std::to_string(i)));
+  }
+  std::atomic<bool> cancelled{false};
+  const Pack capped = read_pack(pack / "Mat20", Scope::with_siblings, cancelled, nullptr, 10);
+  EXPECT_TRUE(capped.stopped_at_limit);
+  EXPECT_EQ(names_of(capped), (std::vector<std::string>{"Mat20", "Mat1", "Mat2", "Mat3", "Mat4",
+                                                        "Mat5", "Mat6", "Mat7", "Mat8", "Mat9"}))
+      << "sorted by bytes above; these are the first nine beside it in natural order";
+}
+
 TEST(PackReader, AnyCaseTakesTheUpperCaseExtensionsTheListingThenShows) {
   TempDir folder;
   for (const char* name : {"W_Color.JPG", "W_Normal.png", "W_Rough.Tga", "W.txt"}) {
