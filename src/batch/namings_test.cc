@@ -90,7 +90,7 @@ TEST(Namings, GenericNamesGiveOneMaterialPerFolder) {
   } cases[] = {
       {"Oak", {"color.jpg", "normal.png"}, {"Oak"}},
       {"Pine", {"normal.png", "color.jpg", "thumb.png"}, {"Pine"}},
-      {"Bare", {"color.jpg"}, {}},  // one map is no material
+      {"Bare", {"color.jpg"}, {"Bare"}},  // the folder's own, incomplete
       {"Empty", {}, {}},
   };
   for (const auto& c : cases) {

@@ -126,8 +126,11 @@ Pack read_pack(const std::string& listed, Scope scope, const std::atomic<bool>& 
     if (cancelled.load(std::memory_order_relaxed)) break;
     std::string path = joined(parent, name);
     platform::FolderIdentity id;
-    if (!platform::folder_identity_of(path, id) || platform::same_folder(path, own)) continue;
-    if (own_known && id == own_id) continue;
+    // A folder whose identity cannot be had is still read, as one that
+    // cannot be listed is.
+    const bool known = platform::folder_identity_of(path, id);
+    if (!known && !platform::is_folder(path)) continue;
+    if (platform::same_folder(path, own) || (known && own_known && id == own_id)) continue;
     if (pack.folders.size() >= limit) {
       pack.stopped_at_limit = true;
       break;

@@ -118,17 +118,10 @@ std::vector<Material> materials_in(const Pattern& pattern, const Folder& folder)
     m.maps = slots;
     m.name = preset_name(stem, folder.name);
     std::vector<const std::string*> chosen(slots, nullptr);
-    std::vector<std::string_view> roles_seen;
     for (std::size_t slot = 0; slot < slots; ++slot) {
       const auto& files = by_slot[slot];
       const std::string_view role = pattern.roles[slot];
-      if (!files.empty()) {
-        ++m.maps_found;
-        if (std::none_of(roles_seen.begin(), roles_seen.end(),
-                         [&](std::string_view seen) { return same_letters(seen, role); })) {
-          roles_seen.push_back(role);
-        }
-      }
+      if (!files.empty()) ++m.maps_found;
       // The arranged map's format first; another only when it is the one.
       std::vector<const std::string*> in_format;
       for (const std::string* file : files) {
@@ -155,7 +148,6 @@ std::vector<Material> materials_in(const Pattern& pattern, const Folder& folder)
         m.problem += (m.problem.empty() ? "" : ", ") + problem;
       }
     }
-    m.roles_found = roles_seen.size();
     if (m.problem.empty()) {
       // What the writer would refuse greys the material now, not halfway
       // through a batch.

@@ -50,8 +50,6 @@ struct Material {
   std::vector<std::string> files;
   std::size_t maps_found = 0;  // slots with at least one file
   std::size_t maps = 0;        // slots
-  // Roles with at least one file, a role in two slots counted once.
-  std::size_t roles_found = 0;
   // Why this is no material, for the window (UTF-8): "no …_Opacity.png",
   // "two files for …_Color.jpg", the writer's reason for refusing a map,
   // joined by ", "; "" when complete.
@@ -60,11 +58,12 @@ struct Material {
   std::string name;
   bool complete() const { return problem.empty(); }
   // A material that is not complete and yet is one: two of its maps or
-  // more are there, or every one (and the writer refuses one). A single map
-  // is only a file that happens to end in a role, such as any image for a
-  // role with no word.
+  // more are there, or every one (and the writer refuses one), or it is the
+  // folder's own (an empty stem: generic names make one material of a
+  // folder). Any other single map is only a file that happens to end in a
+  // role, such as any image for a role with no word.
   bool incomplete() const {
-    return !complete() && (roles_found >= 2 || maps_found == maps);
+    return !complete() && (maps_found >= 2 || maps_found == maps || stem.empty());
   }
   // What the window lists and counts.
   bool counted() const { return complete() || incomplete(); }

@@ -123,8 +123,10 @@ void start_batch_read(TkWindow& window, BatchState& batch) {
                          });
         for (const batch::Folder& folder : pack.folders) {
           if (cancelled.load()) return;
-          std::vector<batch::Material> found = batch::materials_in(pattern, folder);
-          std::move(found.begin(), found.end(), std::back_inserter(reading->materials));
+          for (batch::Material& m : batch::materials_in(pattern, folder)) {
+            // A file that only ends in a role is no material.
+            if (m.counted()) reading->materials.push_back(std::move(m));
+          }
         }
         reading->folders = pack.folders.size();
         reading->stopped_at_limit = pack.stopped_at_limit;
