@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "batch/pattern.h"
+#include "platform/system.h"
 
 namespace velmora::batch {
 namespace {
@@ -198,13 +199,13 @@ TEST(Namings, AMapTheWriterRefusesGreysItsMaterial) {
       {"a name holding a tab",
        "/pack/Wood",
        {"Oak\tOld_Color.jpg", "Oak\tOld_Normal.png"},
-       "The image \"/pack/Wood/Oak\u2409Old_Color.jpg\" holds a control character (tab) that a "
-       "shader file cannot hold. Rename it."},
+       "The image \"" + platform::shown_path("/pack/Wood/Oak\u2409Old_Color.jpg") +
+           "\" holds a control character (tab) that a shader file cannot hold. Rename it."},
       {"a folder holding a line feed",
        "/pack/Wo\nod",
        {"Oak_Color.jpg", "Oak_Normal.png"},
-       "The image \"/pack/Wo\u240Aod/Oak_Color.jpg\" holds a control character (line feed) that "
-       "a shader file cannot hold. Rename it."},
+       "The image \"" + platform::shown_path("/pack/Wo\u240Aod/Oak_Color.jpg") +
+           "\" holds a control character (line feed) that a shader file cannot hold. Rename it."},
       {"a good one", "/pack/Wood", {"Oak_Color.jpg", "Oak_Normal.png"}, ""},
   };
   for (const auto& c : cases) {

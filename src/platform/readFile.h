@@ -34,7 +34,8 @@ struct FolderIdentity {
   auto operator<=>(const FolderIdentity&) const = default;
 };
 
-// True when `path` names a folder (links followed), with its identity.
+// True when `path` names a folder (links followed), with its identity;
+// false too when its file system gives folders no identity.
 bool folder_identity_of(const std::string& path, FolderIdentity& identity);
 
 class ReadFile {

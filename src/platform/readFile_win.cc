@@ -53,7 +53,8 @@ bool folder_identity_of(const std::string& path, FolderIdentity& identity) {
   }
   identity = {info.dwVolumeSerialNumber,
               (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
-  return true;
+  // Some network file systems give every folder index 0: no identity then.
+  return identity.inode != 0;
 }
 
 bool entry_identity_of(const std::string& path, FileIdentity& identity) {
