@@ -117,9 +117,13 @@ Thumbnail decode_unguarded(const Source& source, const std::atomic<bool>* cancel
       decode_tiff(job);
       break;
 #endif
-#ifdef VELMORA_HAVE_STB
     case Format::tga:
+      decode_tga(job);
+      break;
     case Format::psd:
+      decode_psd(job);
+      break;
+#ifdef VELMORA_HAVE_STB
     case Format::gif:
       decode_with_stb(job);
       break;
