@@ -125,7 +125,8 @@ void decode_png(Decode& job);
 void decode_tiff(Decode& job);
 void decode_tga(Decode& job);
 void decode_psd(Decode& job);
-void decode_with_stb(Decode& job);  // GIF
+void decode_gif(Decode& job);
+void decode_with_stb(Decode& job);  // GIF where giflib is not at hand
 
 }  // namespace velmora::preview
 

@@ -386,5 +386,41 @@ TEST(StreamedTiff, StripsAndTilesGiveTheBoxAverage) {
   }
 }
 
+// ---- GIF, through ImageMagick ----
+
+TEST(StreamedGif, PlainInterlacedAndTransparentGiveTheBoxAverage) {
+  if (std::system("convert -version >/dev/null 2>&1") != 0) GTEST_SKIP() << "needs convert";
+  TempDir dir;
+  // 240 colours, so that the palette holds every one exactly, and a
+  // transparent band.
+  Image im{600, 403, std::vector<std::uint8_t>(600 * 403 * 4)};
+  for (int y = 0; y < im.h; ++y) {
+    for (int x = 0; x < im.w; ++x) {
+      std::uint8_t* p = im.at(x, y);
+      p[0] = static_cast<std::uint8_t>(x / 7 % 16 * 17);
+      p[1] = static_cast<std::uint8_t>(y / 5 % 15 * 17);
+      p[2] = static_cast<std::uint8_t>(255 - p[0]);
+      p[3] = y >= 150 && y < 220 && x % 50 < 30 ? 0 : 255;
+    }
+  }
+  std::string raw(reinterpret_cast<const char*>(im.rgba.data()), im.rgba.size());
+  testing::write_file(dir / "pixels.rgba", raw);
+  const struct {
+    const char* name;
+    const char* options;
+  } cases[] = {
+      {"plain.gif", ""},
+      {"interlaced.gif", "-interlace GIF"},
+  };
+  for (const auto& c : cases) {
+    const std::string command = "cd '" + dir.path() + "' && convert -size 600x403 -depth 8 " +
+                                "rgba:pixels.rgba " + c.options + " " + c.name;
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    Thumbnail t = thumbnail_of_file(dir / c.name, nullptr);
+    EXPECT_EQ(t.format, Format::gif) << c.name;
+    expect_thumbnail_of(t, im, 1, c.name);
+  }
+}
+
 }  // namespace
 }  // namespace velmora::preview

@@ -123,7 +123,11 @@ Thumbnail decode_unguarded(const Source& source, const std::atomic<bool>* cancel
     case Format::psd:
       decode_psd(job);
       break;
-#ifdef VELMORA_HAVE_STB
+#if defined(VELMORA_HAVE_GIF)
+    case Format::gif:
+      decode_gif(job);
+      break;
+#elif defined(VELMORA_HAVE_STB)
     case Format::gif:
       decode_with_stb(job);
       break;
