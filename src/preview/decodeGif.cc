@@ -15,17 +15,18 @@
 namespace velmora::preview {
 namespace {
 
+// giflib asks for a byte or a few at a time.
 struct Input {
-  const Source* source;
-  std::uint64_t offset = 0;
+  const Source& source;
+  SourceReader reader;
 };
 
 int read_bytes(GifFileType* gif, GifByteType* to, int n) {
   auto* in = static_cast<Input*>(gif->UserData);
-  if (n <= 0) return 0;
-  const std::size_t got = in->source->read_at(in->offset, to, static_cast<std::size_t>(n));
-  in->offset += got;
-  return static_cast<int>(got);
+  const std::uint64_t size = in->source.size(), at = in->reader.position();
+  const auto got = static_cast<int>(std::min<std::uint64_t>(std::max(n, 0), size - std::min(at, size)));
+  in->reader.read(to, static_cast<std::size_t>(got));
+  return got;
 }
 
 void close_gif(GifFileType* gif) {
@@ -41,7 +42,7 @@ const char* reason(int error) {
 }  // namespace
 
 void decode_gif(Decode& job) {
-  Input input{&job.source, 0};
+  Input input{job.source, SourceReader(job.source, 0)};
   int error = 0;
   GifFileType* opened = DGifOpen(&input, read_bytes, &error);
   if (opened == nullptr) {
@@ -55,7 +56,7 @@ void decode_gif(Decode& job) {
   // transparent index.
   int transparent = -1;
   for (;;) {
-    if (input.offset > header_scan_bytes) {
+    if (input.reader.position() > header_scan_bytes) {
       job.no_header();
       return;
     }

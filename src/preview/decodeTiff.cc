@@ -106,6 +106,16 @@ void to_rgba(const Layout& l, const std::uint8_t* from, std::uint32_t count, std
     }
     return;
   }
+  if (l.bits == 16 && !grey) {
+    const auto* wide = reinterpret_cast<const std::uint16_t*>(from);
+    for (std::uint32_t x = 0; x < count; ++x, wide += l.samples, to += 4) {
+      to[0] = static_cast<std::uint8_t>(wide[0] >> 8);
+      to[1] = static_cast<std::uint8_t>(wide[1] >> 8);
+      to[2] = static_cast<std::uint8_t>(wide[2] >> 8);
+      to[3] = alpha ? static_cast<std::uint8_t>(wide[3] >> 8) : 255;
+    }
+    return;
+  }
   for (std::uint32_t x = 0; x < count; ++x) {
     std::uint8_t v[4];
     for (int c = 0; c < l.samples; ++c) {

@@ -67,17 +67,22 @@ class SourceReader {
   }
 
  private:
+  // Once at the end, never asks again: a file cut short is read past its
+  // end a byte at a time.
   bool fill() {
+    if (ended_) return false;
     buffer_.resize(256 << 10);
     got_ = source_.read_at(offset_, buffer_.data(), buffer_.size());
     offset_ += got_;
     at_ = 0;
+    ended_ = got_ == 0;
     return got_ > 0;
   }
   const Source& source_;
   std::uint64_t offset_;  // of the byte after the buffer's
   std::vector<std::uint8_t> buffer_;
   std::size_t at_ = 0, got_ = 0;
+  bool ended_ = false;
 };
 
 // How far into a file a decoder looks for the image's header: far beyond
