@@ -24,7 +24,8 @@ struct Input {
 int read_bytes(GifFileType* gif, GifByteType* to, int n) {
   auto* in = static_cast<Input*>(gif->UserData);
   const std::uint64_t size = in->source.size(), at = in->reader.position();
-  const auto got = static_cast<int>(std::min<std::uint64_t>(std::max(n, 0), size - std::min(at, size)));
+  const std::uint64_t left = size - std::min(at, size);
+  const auto got = static_cast<int>(std::min<std::uint64_t>(std::max(n, 0), left));
   in->reader.read(to, static_cast<std::size_t>(got));
   return got;
 }
@@ -84,6 +85,10 @@ void decode_gif(Decode& job) {
       transparent = (block[1] & 1) ? block[4] : -1;
     }
     while (block != nullptr) {
+      if (input.reader.position() > header_scan_bytes) {
+        job.no_header();
+        return;
+      }
       if (DGifGetExtensionNext(gif.get(), &block) == GIF_ERROR) {
         job.damaged(reason(gif->Error));
         return;
