@@ -35,7 +35,10 @@ void close_gif(GifFileType* gif) {
   DGifCloseFile(gif, &error);
 }
 
+// Cut short before the frame's data, stb_image read zeros and said
+// "unknown code"; the caption stays.
 const char* reason(int error) {
+  if (error == D_GIF_ERR_READ_FAILED) return "unknown code";
   const char* text = GifErrorString(error);
   return text != nullptr ? text : "unreadable image";
 }
