@@ -10,36 +10,46 @@ constexpr std::uint8_t checker_light = 204, checker_dark = 153;
 
 }  // namespace
 
-BoxScaler::BoxScaler(int src_width, int src_height, int dst_width, int dst_height)
+BoxScaler::BoxScaler(int src_width, int src_height, int dst_width, int dst_height,
+                     bool bottom_up)
     : src_width_(src_width),
       src_height_(src_height),
       dst_width_(dst_width),
       dst_height_(dst_height),
-      column_of_(static_cast<std::size_t>(src_width)),
+      bottom_up_(bottom_up),
+      first_x_(static_cast<std::size_t>(dst_width) + 1, src_width),
+      current_dst_row_(bottom_up ? dst_height - 1 : 0),
       sums_(static_cast<std::size_t>(dst_width) * 5, 0),
       out_(static_cast<std::size_t>(dst_width) * dst_height * 4, 0) {
-  for (int x = 0; x < src_width; ++x) {
-    column_of_[x] = static_cast<int>(static_cast<std::int64_t>(x) * dst_width / src_width);
+  for (int x = src_width - 1; x >= 0; --x) {
+    first_x_[static_cast<std::int64_t>(x) * dst_width / src_width] = x;
   }
 }
 
 void BoxScaler::add_row(const std::uint8_t* pixels, int channels) {
   if (next_row_ >= src_height_) return;
-  int dst_row = static_cast<int>(static_cast<std::int64_t>(next_row_) * dst_height_ / src_height_);
+  const int y = bottom_up_ ? src_height_ - 1 - next_row_ : next_row_;
+  int dst_row = static_cast<int>(static_cast<std::int64_t>(y) * dst_height_ / src_height_);
   if (dst_row != current_dst_row_) {
     flush_row();
     current_dst_row_ = dst_row;
   }
-  std::uint64_t* sums = sums_.data();
-  for (int x = 0; x < src_width_; ++x) {
-    const std::uint8_t* p = pixels + static_cast<std::size_t>(x) * channels;
-    const std::uint32_t a = channels == 4 ? p[3] : 255;
-    std::uint64_t* s = sums + column_of_[x] * 5;
-    s[0] += p[0] * a;
-    s[1] += p[1] * a;
-    s[2] += p[2] * a;
-    s[3] += a;
-    s[4] += 1;
+  // Each thumbnail column's pixels summed in registers, then added once.
+  std::uint64_t* s = sums_.data();
+  for (int dx = 0; dx < dst_width_; ++dx, s += 5) {
+    const int from = first_x_[dx], to = first_x_[dx + 1];
+    const std::uint8_t* p = pixels + static_cast<std::size_t>(from) * channels;
+    std::uint64_t r = 0, g = 0, b = 0, a = 0;
+    if (channels == 4) {
+      for (int x = from; x < to; ++x, p += 4) {
+        const std::uint32_t alpha = p[3];
+        r += p[0] * alpha, g += p[1] * alpha, b += p[2] * alpha, a += alpha;
+      }
+    } else {
+      for (int x = from; x < to; ++x, p += 3) r += p[0], g += p[1], b += p[2];
+      r *= 255, g *= 255, b *= 255, a = 255ull * (to - from);
+    }
+    s[0] += r, s[1] += g, s[2] += b, s[3] += a, s[4] += to - from;
   }
   ++next_row_;
 }

@@ -12,10 +12,12 @@ namespace velmora::preview {
 class BoxScaler {
  public:
   // From src_width x src_height down to dst_width x dst_height (no larger).
-  BoxScaler(int src_width, int src_height, int dst_width, int dst_height);
+  // Rows come top to bottom, or bottom to top when `bottom_up` (as a file
+  // stores them), with the same result either way.
+  BoxScaler(int src_width, int src_height, int dst_width, int dst_height, bool bottom_up = false);
 
-  // Adds the next source row, top to bottom: src_width pixels of
-  // `channels` bytes each (3: RGB, 4: RGBA).
+  // Adds the next source row: src_width pixels of `channels` bytes each
+  // (3: RGB, 4: RGBA).
   void add_row(const std::uint8_t* pixels, int channels);
   int rows_added() const { return next_row_; }
 
@@ -27,9 +29,10 @@ class BoxScaler {
   void flush_row();
 
   int src_width_, src_height_, dst_width_, dst_height_;
-  std::vector<int> column_of_;  // source x -> thumbnail x
+  bool bottom_up_;
+  std::vector<int> first_x_;  // thumbnail x -> its first source x; then src_width
   int next_row_ = 0;
-  int current_dst_row_ = 0;
+  int current_dst_row_;
   // Per thumbnail pixel of the current row: alpha-weighted R, G, B, alpha,
   // and the number of source pixels.
   std::vector<std::uint64_t> sums_;

@@ -1,6 +1,6 @@
-// TGA (its origin flag honoured), PSD (the composite image) and GIF (the
-// first frame) through stb_image, which holds the whole image and reads from
-// memory: the header is read and judged first, and only then the whole file.
+// GIF (the first frame) through stb_image, which holds the whole image and
+// reads from memory: the header is read and judged first, and only then the
+// whole file.
 #include <stb_image.h>
 
 #include <climits>

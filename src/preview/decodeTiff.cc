@@ -99,6 +99,23 @@ std::uint8_t sample(const Layout& l, const std::uint8_t* row, std::size_t i) {
 // Rows of stored samples to 8-bit RGBA, `count` pixels of row `from`.
 void to_rgba(const Layout& l, const std::uint8_t* from, std::uint32_t count, std::uint8_t* to) {
   const bool grey = l.samples <= 2, alpha = l.samples == 2 || l.samples == 4;
+  if (l.bits == 8 && !grey) {
+    for (std::uint32_t x = 0; x < count; ++x, from += l.samples, to += 4) {
+      to[0] = from[0], to[1] = from[1], to[2] = from[2];
+      to[3] = alpha ? from[3] : 255;
+    }
+    return;
+  }
+  if (l.bits == 16 && !grey) {
+    const auto* wide = reinterpret_cast<const std::uint16_t*>(from);
+    for (std::uint32_t x = 0; x < count; ++x, wide += l.samples, to += 4) {
+      to[0] = static_cast<std::uint8_t>(wide[0] >> 8);
+      to[1] = static_cast<std::uint8_t>(wide[1] >> 8);
+      to[2] = static_cast<std::uint8_t>(wide[2] >> 8);
+      to[3] = alpha ? static_cast<std::uint8_t>(wide[3] >> 8) : 255;
+    }
+    return;
+  }
   for (std::uint32_t x = 0; x < count; ++x) {
     std::uint8_t v[4];
     for (int c = 0; c < l.samples; ++c) {
@@ -142,7 +159,12 @@ bool Reader::plain_strips(BoxScaler& scaler) {
     const std::uint32_t want = std::min(l_.rows_per_strip, l_.height - top);
     const auto rows = std::min<std::uint32_t>(want, static_cast<std::uint32_t>(got / row_bytes));
     for (std::uint32_t y = 0; y < rows; ++y) {
-      to_rgba(l_, strip.data() + y * row_bytes, l_.width, row.data());
+      const std::uint8_t* stored = strip.data() + y * row_bytes;
+      if (l_.bits == 8 && l_.samples >= 3) {
+        scaler.add_row(stored, l_.samples);  // already RGB or RGBA
+        continue;
+      }
+      to_rgba(l_, stored, l_.width, row.data());
       scaler.add_row(row.data(), 4);
     }
     if (rows < want) return false;

@@ -3,6 +3,7 @@
 #ifndef VELMORA_PREVIEW_DECODERS_H_
 #define VELMORA_PREVIEW_DECODERS_H_
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <string>
@@ -24,6 +25,64 @@ class Source {
   // when the file could not be read whole.
   virtual bool whole(std::vector<std::uint8_t>& storage, const std::uint8_t*& data,
                      std::size_t& size) const = 0;
+};
+
+// A Source read front to back through a buffer, for decoders that take
+// bytes one at a time. Past the end it gives zeros, as stb_image does, so
+// that a file cut short shows what it holds.
+class SourceReader {
+ public:
+  SourceReader(const Source& source, std::uint64_t offset) : source_(source), offset_(offset) {}
+  std::uint8_t get8() {
+    if (at_ == got_ && !fill()) return 0;
+    return buffer_[at_++];
+  }
+  int get16le() {
+    const int lo = get8();
+    return lo | get8() << 8;
+  }
+  // `n` bytes into `to`; false (the rest zeros) where the source ended.
+  bool read(std::uint8_t* to, std::size_t n) {
+    while (n > 0) {
+      if (at_ == got_ && !fill()) {
+        std::fill(to, to + n, 0);
+        return false;
+      }
+      const std::size_t take = std::min(n, got_ - at_);
+      std::copy(buffer_.data() + at_, buffer_.data() + at_ + take, to);
+      at_ += take, to += take, n -= take;
+    }
+    return true;
+  }
+  // The offset of the next byte.
+  std::uint64_t position() const { return offset_ - (got_ - at_); }
+  void skip(std::uint64_t n) {
+    const std::uint64_t left = got_ - at_;
+    if (n <= left) {
+      at_ += n;
+      return;
+    }
+    offset_ += n - left;
+    at_ = got_ = 0;
+  }
+
+ private:
+  // Once at the end, never asks again: a file cut short is read past its
+  // end a byte at a time.
+  bool fill() {
+    if (ended_) return false;
+    buffer_.resize(256 << 10);
+    got_ = source_.read_at(offset_, buffer_.data(), buffer_.size());
+    offset_ += got_;
+    at_ = 0;
+    ended_ = got_ == 0;
+    return got_ > 0;
+  }
+  const Source& source_;
+  std::uint64_t offset_;  // of the byte after the buffer's
+  std::vector<std::uint8_t> buffer_;
+  std::size_t at_ = 0, got_ = 0;
+  bool ended_ = false;
 };
 
 // How far into a file a decoder looks for the image's header: far beyond
@@ -69,7 +128,10 @@ void orient(Thumbnail& thumbnail, int orientation);
 void decode_jpeg(Decode& job);
 void decode_png(Decode& job);
 void decode_tiff(Decode& job);
-void decode_with_stb(Decode& job);  // TGA, PSD, GIF
+void decode_tga(Decode& job);
+void decode_psd(Decode& job);
+void decode_gif(Decode& job);
+void decode_with_stb(Decode& job);  // GIF where giflib is not at hand
 
 }  // namespace velmora::preview
 

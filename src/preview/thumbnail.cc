@@ -117,9 +117,17 @@ Thumbnail decode_unguarded(const Source& source, const std::atomic<bool>* cancel
       decode_tiff(job);
       break;
 #endif
-#ifdef VELMORA_HAVE_STB
     case Format::tga:
+      decode_tga(job);
+      break;
     case Format::psd:
+      decode_psd(job);
+      break;
+#if defined(VELMORA_HAVE_GIF)
+    case Format::gif:
+      decode_gif(job);
+      break;
+#elif defined(VELMORA_HAVE_STB)
     case Format::gif:
       decode_with_stb(job);
       break;

@@ -2,11 +2,14 @@
 // in, and out comes either a picture that fits 256 x 256 pixels or a short
 // reason why there is none. Knows nothing of Tk.
 //
-// Decoding is done by well-kept libraries: libjpeg-turbo, libpng, libtiff and
-// stb_image. Files are read by offset, never mapped, so a file that shrinks
-// underneath is merely damaged. Work that must hold a whole image stops at
-// whole_image_pixel_cap; streaming paths at streaming_side_cap per side;
-// files larger than max_file_bytes are refused once their header is read.
+// Decoding is done by well-kept libraries: libjpeg-turbo, libpng, libtiff,
+// giflib (else stb_image); TGA and PSD, which no library streams, are read
+// here. Files are read by offset, never mapped, so a file that shrinks
+// underneath is merely damaged. Work that must hold a whole image, and TGA,
+// PSD and GIF, whose RLE or LZW can claim many pixels from few bytes, stops
+// at whole_image_pixel_cap; the other streaming paths at streaming_side_cap
+// per side; files larger than max_file_bytes are refused once their header
+// is read.
 #ifndef VELMORA_PREVIEW_THUMBNAIL_H_
 #define VELMORA_PREVIEW_THUMBNAIL_H_
 
