@@ -8,7 +8,6 @@
 #include "gui/folderChooser.h"
 #include "gui/keptSettings.h"
 #include "gui/outputFolder.h"
-#include "gui/screenFit.h"
 #include "gui/windowLook.h"
 #include "platform/sessionEnd.h"
 #include "platform/system.h"
@@ -101,7 +100,8 @@ int run_shader_gui() {
   finish_shader_gui(*window, state);
   window->close();
   // A worker stuck in a dead network share must not hold up quitting; the
-  // process ends, and the thread with it. Saves get longer.
+  // process ends, and the thread with it. A save of the settings is given
+  // up to 30 s (TkWindow::AtQuit::finish).
   if (!window->stop_background(std::chrono::milliseconds(200))) {
     std::fflush(nullptr);
     std::_Exit(0);
