@@ -61,15 +61,22 @@ check-app: package
 # Velmora for 64-bit Windows, cross-built with mingw-w64: its dependencies
 # once into a cache (tools/windows/build-deps), then the program and its
 # tests as .exe files, and the program folder $(WINDOWS_BUILD)/Velmora.
+# The tests run under Wine in a prefix of the build's own, made once before
+# the build: each test program is run as it is built, to list its tests, and
+# Wine takes longer to make a prefix than that listing may take.
 WINDOWS_BUILD ?= build-windows
+WINE_PREFIX = $(abspath $(WINDOWS_BUILD))/wineprefix
 windows:
 	@tools/install-deps --windows
 	prefix=$$(tools/windows/build-deps | tail -n 1) && \
 	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
 	  -DVELMORA_WINDOWS_PREFIX=$$prefix -DCMAKE_BUILD_TYPE=Release -DVELMORA_BENCHMARKS=OFF \
-	  -DVELMORA_TESTS_REQUIRED=ON -DCMAKE_CROSSCOMPILING_EMULATOR=$(CURDIR)/tools/windows/wine-run \
-	  $(CMAKE_FLAGS)
+	  -DVELMORA_TESTS_REQUIRED=ON \
+	  "-DCMAKE_CROSSCOMPILING_EMULATOR=env;VELMORA_WINEPREFIX=$(WINE_PREFIX);VELMORA_WINDOWS_PREFIX=$$prefix;$(CURDIR)/tools/windows/wine-run" \
+	  $(CMAKE_FLAGS) && \
+	VELMORA_WINEPREFIX=$(WINE_PREFIX) tools/windows/wine-run --prepare
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+	WINEPREFIX=$(WINE_PREFIX) wineserver -w || true
 	rm -rf $(WINDOWS_BUILD)/Velmora
 	cmake --install $(WINDOWS_BUILD) --prefix $(WINDOWS_BUILD)/Velmora
 

@@ -10,6 +10,7 @@
 #include "gui/folderChooser.h"
 #include "gui/folderListing.h"
 #include "gui/generate.h"
+#include "gui/keptSettings.h"
 #include "gui/keyboard.h"
 #include "gui/listBoxes.h"
 #include "gui/notes.h"
@@ -127,7 +128,9 @@ void dispatch(TkWindow& window, LoopState& state, const WindowEvent& event) {
   switch (event.id) {
     case EventId::closed:
     case EventId::quit:
-      break;  // handle_event ends the loop
+    case EventId::session_end:
+    case EventId::settings_tick:
+      break;  // handle_event's own
     case EventId::folder:
       folder_event(window, state, event);
       break;
@@ -224,7 +227,7 @@ void dispatch(TkWindow& window, LoopState& state, const WindowEvent& event) {
       open_popup(window, help_popup);
       break;
     case EventId::about:
-      open_popup(window, about_popup);
+      open_popup(window, about_popup());
       break;
     case EventId::batch:
       on_batch(window, state);
@@ -308,8 +311,15 @@ bool handle_event(TkWindow& window, LoopState& state, const Event& raised) {
     report_unknown(state, raised.key);
     return true;
   }
-  if (event->id == EventId::closed || event->id == EventId::quit) return false;
+  if (event->id == EventId::closed || event->id == EventId::quit ||
+      event->id == EventId::session_end) {
+    return false;
+  }
   try {
+    if (event->id == EventId::settings_tick) {  // no action, and no step for Undo
+      on_settings_tick(window, state, event->entry);
+      return true;
+    }
     if (is_user_action(event->id)) {
       clear_passing_notes(window, state);
       // Typing on in the folder field keeps what its last event cleared in view.

@@ -41,14 +41,17 @@ std::unique_ptr<TkWindow> start_shader_gui(std::string& error);
 std::unique_ptr<TkWindow> start_shader_gui(std::string& error, LoopState& state);
 
 // Remembers the folder listed, "Sort by name" and, when the user moved or
-// resized it, the window's place; then saves, unless nothing changed since
-// start-up. Call it before the window closes. Failures go to standard error.
+// resized it, the window's place, hands them to a last save on a worker
+// (keptSettings.h) and withdraws the window. Call it before the window
+// closes; the window's destruction or stop_background waits for the save.
+// Failures go to standard error.
 void finish_shader_gui(TkWindow& window, LoopState& state);
 
 // The whole program: window, loop, and an exit status for main(). Ignores
 // SIGXFSZ, so that a file-size limit fails a write with a message instead of
-// killing the program. Quitting never waits for a worker stuck in a slow
-// file system.
+// killing the program. SIGTERM, SIGHUP and Windows' end of the session end
+// it as Quit does. Quitting never waits for a worker stuck in a slow file
+// system, and for a save of the settings at most 30 s.
 int run_shader_gui();
 
 }  // namespace velmora::gui

@@ -6,9 +6,10 @@
 
 #include "gui/ShaderGUI.h"
 #include "gui/folderChooser.h"
+#include "gui/keptSettings.h"
 #include "gui/outputFolder.h"
-#include "gui/screenFit.h"
 #include "gui/windowLook.h"
+#include "platform/sessionEnd.h"
 #include "platform/system.h"
 #include "settings/settings.h"
 
@@ -47,12 +48,13 @@ std::unique_ptr<TkWindow> start_shader_gui(std::string& error, LoopState& state)
       std::fprintf(stderr, "velmora: %s; it is left alone\n", loaded.problem.c_str());
       state.settings_path.clear();
     }
-    state.remembered = state.remembered_saved = std::move(loaded.settings);
+    state.remembered = std::move(loaded.settings);
   }
   std::unique_ptr<TkWindow> window = start_shader_gui(error);
   if (window == nullptr) return nullptr;
   try {
     apply_remembered(*window, state);
+    keep_settings(*window, state);
   } catch (const std::exception& e) {
     error = e.what();
     return nullptr;
@@ -61,33 +63,13 @@ std::unique_ptr<TkWindow> start_shader_gui(std::string& error, LoopState& state)
 }
 
 void finish_shader_gui(TkWindow& window, LoopState& state) {
-  if (state.settings_path.empty()) return;
   try {
-    // What the listing found, not a new look at a share that may be gone.
-    if (!state.listedFolder.empty() && !state.inboxFiles.empty()) {
-      settings::remember_folder(state.remembered, state.listedFolder);
-    }
-    state.remembered.sort_by_name = state.sort_by_name;
-    state.remembered.any_case = state.any_case;
-    if (window.is_open()) {
-      const std::string now = window_geometry(window);
-      if (now != state.start_geometry) {
-        if (auto place = parse_geometry(now)) state.remembered.geometry = place;
-      }
-    }
+    save_settings_at_end(window, state);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "velmora: %s\n", e.what());
   }
-  // Gone from the screen at once: what follows may wait for the disk.
+  // Gone from the screen at once; the save goes on without it.
   window.try_call({"wm", "withdraw", "."});
-  settings::drop_missing_folders(state.remembered);
-  if (state.remembered == state.remembered_saved) return;
-  const std::string problem = settings::save(state.settings_path, state.remembered);
-  if (!problem.empty()) {
-    std::fprintf(stderr, "velmora: %s\n", problem.c_str());
-    return;
-  }
-  state.remembered_saved = state.remembered;
 }
 
 std::unique_ptr<TkWindow> start_shader_gui(std::string& error) {
@@ -112,12 +94,14 @@ int run_shader_gui() {
     std::fprintf(stderr, "Velmora cannot open its window: %s\n", error.c_str());
     return 1;
   }
+  platform::on_session_end(window->raiser(key_session_end));
   while (handle_event(*window, state, window->read())) {
   }
   finish_shader_gui(*window, state);
   window->close();
   // A worker stuck in a dead network share must not hold up quitting; the
-  // process ends, and the thread with it.
+  // process ends, and the thread with it. A save of the settings is given
+  // up to 30 s (TkWindow::AtQuit::finish).
   if (!window->stop_background(std::chrono::milliseconds(200))) {
     std::fflush(nullptr);
     std::_Exit(0);

@@ -288,7 +288,7 @@ TEST(GuiStart, AboutIsOnScreenRightAfterStartUp) {
 TEST_F(Gui, AboutAndHelpOpenOneMorePopupEachTime) {
   invoke(key_about);
   EXPECT_EQ(popups(), std::vector<std::string>{"About"});
-  EXPECT_EQ(popup_text("About"), wrap_text(about_text, 80));
+  EXPECT_EQ(popup_text("About"), wrap_text(about_text(), 80));
   invoke(key_help);
   invoke(key_help);
   EXPECT_EQ(popups(), (std::vector<std::string>{"About", "Help", "Help"}));

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "gui/tkWindow.h"
+#include "settings/settings.h"
 #include "testsupport/testSupport.h"
 
 namespace velmora::gui {
@@ -52,6 +53,7 @@ class RealProgram : public ::testing::Test {
         rlimit limit{fsize, fsize};
         ::setrlimit(RLIMIT_FSIZE, &limit);
       }
+      ::setenv("XDG_CONFIG_HOME", config_.path().c_str(), 1);
       ::execl(VELMORA_BINARY, VELMORA_BINARY, static_cast<char*>(nullptr));
       ::_exit(127);
     }
@@ -101,7 +103,25 @@ class RealProgram : public ::testing::Test {
   }
   bool alive() { return ::waitpid(pid_, nullptr, WNOHANG) == 0; }
 
+  // The settings file as it is now: its folder, sort, and whether it is
+  // there and whole.
+  settings::Loaded saved() {
+    if (!std::filesystem::exists(settings_file_)) return {settings::Settings{}, "missing"};
+    return settings::load(settings_file_);
+  }
+  // A folder with one image, listed in the program.
+  std::string list_a_folder(const std::string& name) {
+    const std::string folder = home_.home() + "/" + name;
+    std::filesystem::create_directories(folder);
+    testing::write_file(folder + "/bark.png", "img");
+    send({"set", "::velmora::folder", folder});
+    EXPECT_TRUE(eventually([&] { return send({".lists.inbox", "size"}) == "1"; }));
+    return folder;
+  }
+
   testing::ScratchHome home_;
+  testing::TempDir config_;
+  const std::string settings_file_ = config_.path() + "/velmora/settings.json";
   std::unique_ptr<TkWindow> tk_;
   pid_t pid_ = -1;
   std::string app_;
@@ -177,6 +197,54 @@ TEST_F(RealProgram, QuitWhileAHugeFolderIsListedExitsAtOnce) {
   ASSERT_NE(status, -1) << "still running 5 s after Quit";
   ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
   EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// What a logout (SIGTERM from the desktop) or a closed terminal (SIGHUP)
+// ends is saved, however soon after the change it comes, and the program
+// ends as Quit ends it.
+TEST_F(RealProgram, SigtermAndSighupSaveTheSettingsAndEndAsQuitDoes) {
+  for (int sig : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(sig);
+    std::filesystem::remove_all(config_.path() + "/velmora");
+    start();
+    const std::string folder = list_a_folder(sig == SIGTERM ? "term" : "hup");
+    send({".lists.inhead.sort", "invoke"});
+    ASSERT_EQ(::kill(pid_, sig), 0);
+    const int status = wait_exit(5s);
+    ASSERT_NE(status, -1) << "still running 5 s after the signal";
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const settings::Loaded file = saved();
+    ASSERT_EQ(file.problem, "");
+    EXPECT_EQ(file.settings.last_folder, folder);
+    EXPECT_TRUE(file.settings.sort_by_name);
+    app_.clear();
+  }
+}
+
+// A change is on the disk within about a second, with no Quit: a kill (a
+// crash, a power cut) after that loses nothing.
+TEST_F(RealProgram, AChangeIsSavedWithinASecondWithoutQuitting) {
+  start();
+  const std::string folder = list_a_folder("kept");
+  const auto changed = std::chrono::steady_clock::now();
+  // A bound for a loaded machine; the tick comes every half second.
+  ASSERT_TRUE(eventually([&] { return saved().settings.last_folder == folder; }, 3s))
+      << saved().problem;
+  RecordProperty("saved_after_ms",
+                 static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                      std::chrono::steady_clock::now() - changed)
+                                      .count()));
+  send({".lists.inhead.sort", "invoke"});
+  ASSERT_TRUE(eventually([&] { return saved().settings.sort_by_name; }, 3s));
+  ::kill(pid_, SIGKILL);
+  ASSERT_NE(wait_exit(5s), -1);
+  const settings::Loaded file = saved();
+  EXPECT_EQ(file.problem, "");
+  EXPECT_EQ(file.settings.last_folder, folder);
+  EXPECT_TRUE(file.settings.sort_by_name);
+  // No temporary file is left beside it.
+  EXPECT_EQ(testing::list_dir(config_.path() + "/velmora"), std::vector<std::string>{"settings.json"});
 }
 
 // The Tcl the program runs is the one it was built for: a build pointed at

@@ -72,6 +72,8 @@ constexpr EventRow event_table[] = {
     // Leaving a field is no action: the notes of the last one stay.
     {key_field_left, EventId::field_left, by_window, Carries::list},
     {key_any_case, EventId::any_case, by_user, Carries::nothing},
+    {key_settings_tick, EventId::settings_tick, by_window, Carries::entry},
+    {key_session_end, EventId::session_end, by_window, Carries::nothing},
 };
 
 const EventRow* row_of(std::string_view key) {

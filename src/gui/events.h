@@ -73,6 +73,9 @@ enum class EventId {
   redo,
   field_left,
   any_case,
+  // What is remembered, saved as it changes; the end of the user's session.
+  settings_tick,
+  session_end,
 };
 
 // An event as its handler takes it. Only the fields its id names are set;
@@ -82,7 +85,7 @@ struct WindowEvent {
   // The field texts when the event was read, UTF-8.
   std::string folder, shader;
   // inbox_double, outbox_double, preview: the entry; recent_pick: the
-  // folder's place in Recent.
+  // folder's place in Recent; settings_tick: timer_arg or job_arg.
   int entry = -1;
   // typed, preview: 0 for the available list, 1 for the selected list;
   // field_left: 0 for the folder field, 1 for the name field.

@@ -67,12 +67,13 @@ struct LoopState {
   // A note that goes with the next action is showing (notes.h).
   bool passing_notes = false;
 
-  // What Velmora remembers: as it is now, and as it was loaded or last
-  // saved, so that nothing is written while nothing changed. With no
-  // settings path (a window built without start_shader_gui) nothing is
-  // loaded or saved. The output folder chosen, if any, lives in `remembered`.
-  settings::Settings remembered, remembered_saved;
+  // What Velmora remembers, and its saving as it changes (keptSettings.h).
+  // With no settings path (a window built without start_shader_gui)
+  // nothing is loaded or saved. The output folder chosen, if any, lives in
+  // `remembered`.
+  settings::Settings remembered;
   std::string settings_path;
+  std::shared_ptr<void> kept;
   // The window's place right after start-up: only a move or a resize is
   // remembered.
   std::string start_geometry;

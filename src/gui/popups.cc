@@ -2,7 +2,18 @@
 
 #include "gui/wrapText.h"
 
+#include "platform/system.h"
+
 namespace velmora::gui {
+
+const std::string& about_text() {
+  static const std::string text = std::string(about_text_start) +
+                                  std::string(platform::about_system()) +
+                                  std::string(about_text_end);
+  return text;
+}
+
+PopupSettings about_popup() { return {"About", about_text(), 80, 40'000}; }
 
 std::string open_popup(TkWindow& window, const PopupSettings& settings, long close_after_ms) {
   return window.popup(settings.title, wrap_text(settings.text, settings.line_width),

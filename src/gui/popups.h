@@ -12,6 +12,10 @@
 
 namespace velmora::gui {
 
+// About's text and settings, naming the system Velmora runs on.
+const std::string& about_text();
+PopupSettings about_popup();
+
 // Opens a pop-up with `settings`, its text wrapped to the line width; a
 // `close_after_ms` of -1 keeps the settings' own delay.
 std::string open_popup(TkWindow& window, const PopupSettings& settings, long close_after_ms = -1);

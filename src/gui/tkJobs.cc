@@ -41,7 +41,7 @@ void BackgroundJob::mark_finished() {
 }
 
 std::shared_ptr<BackgroundJob> TkWindow::run_in_background(Work work, std::string_view key,
-                                                           int index) {
+                                                           int index, AtQuit at_quit) {
   // Threads whose work has ended are joined here, so that they never pile up.
   std::erase_if(workers_, [](Worker& w) {
     if (!w.job->finished()) return false;
@@ -57,35 +57,60 @@ std::shared_ptr<BackgroundJob> TkWindow::run_in_background(Work work, std::strin
     } catch (...) {
     }
     job->mark_finished();
-    if (!job->cancelled()) {
-      auto* event = static_cast<JobEvent*>(static_cast<void*>(Tcl_Alloc(sizeof(JobEvent))));
-      event->header.proc = job_ended;
-      event->header.nextPtr = nullptr;
-      event->window = this;
-      event->job = new std::shared_ptr<BackgroundJob>(job);
-      Tcl_ThreadQueueEvent(loop, &event->header, TCL_QUEUE_TAIL);
-      Tcl_ThreadAlert(loop);
-    }
+    if (!job->cancelled()) queue_end(loop, this, job);
     // Frees what Tcl keeps for this thread (its allocator cache).
     Tcl_FinalizeThread();
   });
-  workers_.push_back(Worker{job, std::move(thread)});
+  workers_.push_back(Worker{job, std::move(thread), at_quit});
   return job;
 }
 
-bool TkWindow::stop_background(std::chrono::milliseconds grace) {
-  for (Worker& w : workers_) w.job->cancel();
-  const bool forever = grace == std::chrono::milliseconds::max();
-  const auto deadline = std::chrono::steady_clock::now() + (forever ? grace.zero() : grace);
+bool TkWindow::stop_background(std::chrono::milliseconds grace,
+                               std::chrono::milliseconds finish_grace) {
+  using std::chrono::milliseconds;
+  const auto start = std::chrono::steady_clock::now();
   for (Worker& w : workers_) {
-    auto left = std::max(std::chrono::milliseconds(0),
-                         std::chrono::duration_cast<std::chrono::milliseconds>(
-                             deadline - std::chrono::steady_clock::now()));
-    if (!w.job->wait_for(forever ? grace : left)) return false;
+    if (w.at_quit == AtQuit::finish) {
+      w.job->forget();
+    } else {
+      w.job->cancel();
+    }
   }
+  bool all_ended = true;
+  for (Worker& w : workers_) {
+    const milliseconds limit = w.at_quit == AtQuit::finish ? finish_grace : grace;
+    milliseconds left = limit;
+    if (limit != milliseconds::max()) {
+      left = std::max(milliseconds(0), limit - std::chrono::duration_cast<milliseconds>(
+                                                   std::chrono::steady_clock::now() - start));
+    }
+    if (!w.job->wait_for(left)) all_ended = false;
+  }
+  if (!all_ended) return false;
   for (Worker& w : workers_) w.thread.join();
   workers_.clear();
   return true;
+}
+
+std::function<void()> TkWindow::raiser(std::string_view key) {
+  return [liveness = liveness_, key = std::string(key), loop = loop_thread_] {
+    std::lock_guard lock(liveness->mutex);
+    if (liveness->window == nullptr) return;
+    auto job = std::make_shared<BackgroundJob>();
+    job->key_ = key;
+    queue_end(loop, liveness->window, job);
+  };
+}
+
+void TkWindow::queue_end(Tcl_ThreadId loop, TkWindow* window,
+                         const std::shared_ptr<BackgroundJob>& job) {
+  auto* event = static_cast<JobEvent*>(static_cast<void*>(Tcl_Alloc(sizeof(JobEvent))));
+  event->header.proc = job_ended;
+  event->header.nextPtr = nullptr;
+  event->window = window;
+  event->job = new std::shared_ptr<BackgroundJob>(job);
+  Tcl_ThreadQueueEvent(loop, &event->header, TCL_QUEUE_TAIL);
+  Tcl_ThreadAlert(loop);
 }
 
 int TkWindow::job_ended(Tcl_Event* event, int) {

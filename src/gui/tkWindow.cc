@@ -70,7 +70,11 @@ std::unique_ptr<TkWindow> TkWindow::create(std::string& error) {
   return std::unique_ptr<TkWindow>(made);
 }
 
-TkWindow::TkWindow(Tcl_Interp* interp) : interp_(interp), loop_thread_(Tcl_GetCurrentThread()) {
+TkWindow::TkWindow(Tcl_Interp* interp)
+    : interp_(interp),
+      loop_thread_(Tcl_GetCurrentThread()),
+      liveness_(std::make_shared<Liveness>()) {
+  liveness_->window = this;
   Tcl_DeleteCommand(interp_, "exit");
   call({"namespace", "eval", "::velmora", ""});
   call({"wm", "withdraw", "."});
@@ -87,6 +91,10 @@ TkWindow::TkWindow(Tcl_Interp* interp) : interp_(interp), loop_thread_(Tcl_GetCu
 }
 
 TkWindow::~TkWindow() {
+  {
+    std::lock_guard lock(liveness_->mutex);
+    liveness_->window = nullptr;
+  }
   close();
   stop_background(std::chrono::milliseconds::max());
   // Ends of jobs still queued would find no window.

@@ -69,6 +69,8 @@ class BackgroundJob {
  private:
   friend class TkWindow;
   void mark_finished();
+  // Drops its end event but lets the work go on.
+  void forget() { cancelled_.store(true); }
 
   std::atomic<bool> cancelled_{false};
   std::atomic<bool> stop_{false};  // what the work sees
@@ -135,13 +137,22 @@ class TkWindow {
   // passed the job's cancel flag, which it should check often. When it
   // returns, and unless the job was cancelled, event `key` (with `index` as
   // its arg) is queued on the window's thread. An exception from `work` is
-  // swallowed.
+  // swallowed. A job of `AtQuit::finish` (a save that must not be lost) is
+  // not asked to stop by stop_background, which waits longer for it.
   using Work = std::function<void(const std::atomic<bool>& cancelled)>;
+  enum class AtQuit { cancel, finish };
   std::shared_ptr<BackgroundJob> run_in_background(Work work, std::string_view key,
-                                                   int index = -1);
-  // Cancels every job and waits up to `grace` for their threads to end.
-  // Returns true when none is left running (all are then joined).
-  bool stop_background(std::chrono::milliseconds grace);
+                                                   int index = -1,
+                                                   AtQuit at_quit = AtQuit::cancel);
+  // Cancels every job and waits up to `grace` for their threads to end, and
+  // up to `finish_grace` for the jobs of AtQuit::finish, whose ends are
+  // dropped. Returns true when none is left running (all are then joined).
+  static constexpr std::chrono::milliseconds finish_grace_at_quit{30'000};
+  bool stop_background(std::chrono::milliseconds grace,
+                       std::chrono::milliseconds finish_grace = finish_grace_at_quit);
+  // A function that any thread may call, at any time, to queue event `key`
+  // on the window's thread; once the window is gone it does nothing.
+  std::function<void()> raiser(std::string_view key);
 
   // Binds the two text fields whose texts every event carries.
   void set_field_variables(std::string folder_var, std::string shader_var);
@@ -200,6 +211,8 @@ class TkWindow {
   void place_popup(const std::string& top);
   long number(const std::vector<Obj>& words);
   static int job_ended(Tcl_Event* event, int flags);
+  static void queue_end(Tcl_ThreadId loop, TkWindow* window,
+                        const std::shared_ptr<BackgroundJob>& job);
   static int is_job_event_of(Tcl_Event* event, void* window);
 
   Tcl_Interp* interp_;
@@ -220,7 +233,14 @@ class TkWindow {
   struct Worker {
     std::shared_ptr<BackgroundJob> job;
     std::thread thread;
+    AtQuit at_quit;
   };
+  // What raiser()'s functions see: the window while it lives.
+  struct Liveness {
+    std::mutex mutex;
+    TkWindow* window;
+  };
+  std::shared_ptr<Liveness> liveness_;
   std::vector<Worker> workers_;
 };
 

@@ -77,10 +77,14 @@ inline constexpr std::string_view help_text =
     "\n"
     "-7- Use the Reset-button to create another shader without quitting the application.";
 
-inline constexpr std::string_view about_text =
+// About names the system it runs on (platform::about_system()) between
+// these two.
+inline constexpr std::string_view about_text_start =
     "\n"
-    "Velmora is a tool that provides an altenative way to import image files (textures) into "
-    "Carrara 8.5 on macOS Catalina (10.15) and above. It creates a shader with its channels set to "
+    "Velmora is a tool that provides an alternative way to import image files (textures) into "
+    "Carrara 8.5 on ";
+inline constexpr std::string_view about_text_end =
+    ". It creates a shader with its channels set to "
     "Texture Maps. Up to 11 files can be imported at the same time.\n"
     "\n"
     "Use the Help-button for quick start instructions.\n"
@@ -95,7 +99,6 @@ struct PopupSettings {
   long close_after_ms;
 };
 inline constexpr PopupSettings help_popup = {"Help", help_text, 100, 50'000};
-inline constexpr PopupSettings about_popup = {"About", about_text, 80, 40'000};
 // Failures stay until the user closes them.
 inline constexpr PopupSettings error_popup = {"Velmora", "", 80, 0};
 
@@ -221,6 +224,11 @@ inline constexpr std::string_view label_undo = "Undo";
 
 // "Any case": names whose extension passes only in lower case are listed too.
 inline constexpr std::string_view key_any_case = "-ANY-CASE-";
+
+// What is remembered is saved as it changes (keptSettings.h); the system's
+// end of the session ends the program as Quit does.
+inline constexpr std::string_view key_settings_tick = "-SETTINGS-TICK-";
+inline constexpr std::string_view key_session_end = "-SESSION-END-";
 inline constexpr const char* any_case_var = "::velmora::any_case";
 
 }  // namespace velmora::gui

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <sstream>
 
+#include "gui/popups.h"
 #include "gui/windowConstants.h"
+#include "platform/system.h"
 
 namespace velmora::gui {
 namespace {
@@ -46,14 +49,14 @@ TEST(WrapText, BreaksLongLinesAtSpacesOnly) {
 }
 
 TEST(WrapText, PopupTextsFitTheirWidthWithTheirWordsUnchanged) {
-  for (const PopupSettings& p : {help_popup, about_popup}) {
+  for (const PopupSettings& p : {help_popup, about_popup()}) {
     std::string wrapped = wrap_text(p.text, p.line_width);
     EXPECT_LE(longest_line(wrapped), p.line_width) << p.title;
     EXPECT_EQ(words(wrapped), words(std::string(p.text))) << p.title;
   }
   // Every help line already fits its 100 characters, so it is shown unchanged.
   EXPECT_EQ(wrap_text(help_text, 100), help_text);
-  EXPECT_NE(wrap_text(about_text, 80), about_text);
+  EXPECT_NE(wrap_text(about_text(), 80), about_text());
 }
 
 TEST(PopupTexts, KeepTheirExactShape) {
@@ -61,11 +64,26 @@ TEST(PopupTexts, KeepTheirExactShape) {
   EXPECT_NE(help_text.find("\n     or remove them all using the Remove All-button\n"),
             std::string::npos);
   EXPECT_NE(help_text.back(), '\n');
-  EXPECT_EQ(about_text.substr(0, 12), "\nVelmora is ");
-  EXPECT_NE(about_text.find("instructions.\n\n\nVelmora "), std::string::npos);
-  EXPECT_EQ(about_text.back(), '\n');
+  EXPECT_EQ(about_text().substr(0, 12), "\nVelmora is ");
+  EXPECT_NE(about_text().find("instructions.\n\n\nVelmora "), std::string::npos);
+  EXPECT_EQ(about_text().back(), '\n');
   EXPECT_EQ(help_popup.close_after_ms, 50'000);
-  EXPECT_EQ(about_popup.close_after_ms, 40'000);
+  EXPECT_EQ(about_popup().close_after_ms, 40'000);
+}
+
+TEST(PopupTexts, AboutNamesTheSystemItRunsOn) {
+  const std::map<std::string_view, std::string_view> system_sentence = {
+      {"linux", "an alternative way to import image files (textures) into Carrara 8.5 on "
+                "Linux. It creates a shader"},
+      {"windows", "an alternative way to import image files (textures) into Carrara 8.5 on "
+                  "Windows. It creates a shader"},
+      {"mac", "an alternative way to import image files (textures) into Carrara 8.5 on "
+              "macOS Catalina (10.15) and above. It creates a shader"},
+  };
+  EXPECT_NE(about_text().find(system_sentence.at(platform::name())), std::string::npos)
+      << about_text();
+  EXPECT_EQ(about_text().find("Catalina") != std::string::npos,
+            platform::name() == "mac");
 }
 
 }  // namespace

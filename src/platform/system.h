@@ -24,6 +24,10 @@ void prepare_process();
 // "linux", "mac" or "windows": the entry of the output folder table to use.
 std::string_view name();
 
+// The system as About names it: "macOS Catalina (10.15) and above",
+// "Windows" or "Linux".
+std::string_view about_system();
+
 // The user's home folder, as Tcl reads "~": $HOME, else the password
 // database (POSIX) or the profile folder (Windows); "" when unknown.
 std::string home_folder();

@@ -39,6 +39,14 @@ std::string_view name() {
 #endif
 }
 
+std::string_view about_system() {
+#ifdef __APPLE__
+  return "macOS Catalina (10.15) and above";
+#else
+  return "Linux";
+#endif
+}
+
 std::string home_folder() {
   if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') return home;
   struct passwd pw;

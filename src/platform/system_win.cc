@@ -61,6 +61,8 @@ void prepare_process() {
 
 std::string_view name() { return "windows"; }
 
+std::string_view about_system() { return "Windows"; }
+
 std::string home_folder() {
   // As Tcl does for "~": HOME when it is set, then the profile folder. A
   // HOME that is no Windows path ("/home/ann" from a POSIX shell, or Wine's
