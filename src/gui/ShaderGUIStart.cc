@@ -79,7 +79,7 @@ void finish_shader_gui(TkWindow& window, LoopState& state) {
     std::fprintf(stderr, "velmora: %s\n", e.what());
   }
   // Gone from the screen at once: what follows may wait for the disk.
-  window.try_call({"wm", "withdraw", "."});
+  window.hide();
   settings::drop_missing_folders(state.remembered);
   if (state.remembered == state.remembered_saved) return;
   const std::string problem = settings::save(state.settings_path, state.remembered);
@@ -114,8 +114,11 @@ int run_shader_gui() {
   }
   while (handle_event(*window, state, window->read())) {
   }
-  finish_shader_gui(*window, state);
+  finish_shader_gui(*window, state);  // the window goes first
   window->close();
+  // A preset being written is finished whole, or given up once the disk has
+  // not answered for this long.
+  window->finish_background(std::chrono::seconds(30));
   // A worker stuck in a dead network share must not hold up quitting; the
   // process ends, and the thread with it.
   if (!window->stop_background(std::chrono::milliseconds(200))) {

@@ -88,6 +88,29 @@ bool TkWindow::stop_background(std::chrono::milliseconds grace) {
   return true;
 }
 
+void TkWindow::finish_background(std::chrono::milliseconds limit) {
+  for (Worker& w : workers_) w.job->cancel();
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  for (Worker& w : workers_) {
+    if (!w.job->must_finish_) continue;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (w.job->wait_for(std::max(left, std::chrono::milliseconds(0))) || !w.job->give_up_) {
+      continue;
+    }
+    // The clean-up may meet the same dead disk; it is not waited for long.
+    auto undone = std::make_shared<BackgroundJob>();
+    std::thread([give_up = w.job->give_up_, undone]() noexcept {
+      try {
+        give_up();
+      } catch (...) {
+      }
+      undone->mark_finished();
+    }).detach();
+    undone->wait_for(std::chrono::seconds(1));
+  }
+}
+
 int TkWindow::job_ended(Tcl_Event* event, int) {
   auto* ended = reinterpret_cast<JobEvent*>(event);
   std::shared_ptr<BackgroundJob>* job = ended->job;

@@ -65,10 +65,21 @@ class BackgroundJob {
   // work wrote before returning is then visible to the caller.
   bool wait_for(std::chrono::milliseconds timeout);
   bool finished();
+  // Marks work that must not be cut short, such as a file being written:
+  // TkWindow::finish_background waits for it. If that wait ends first,
+  // `give_up` runs on a thread of its own (it must touch no Tcl) to undo
+  // what it can. Call it on the loop's thread.
+  void must_finish(std::function<void()> give_up) {
+    must_finish_ = true;
+    give_up_ = std::move(give_up);
+  }
 
  private:
   friend class TkWindow;
   void mark_finished();
+
+  bool must_finish_ = false;
+  std::function<void()> give_up_;
 
   std::atomic<bool> cancelled_{false};
   std::atomic<bool> stop_{false};  // what the work sees
@@ -142,6 +153,11 @@ class TkWindow {
   // Cancels every job and waits up to `grace` for their threads to end.
   // Returns true when none is left running (all are then joined).
   bool stop_background(std::chrono::milliseconds grace);
+  // For the end of the process, once the window is gone: cancels every job,
+  // then waits up to `limit` for those marked must_finish; each one still
+  // running then gets its give_up, waited for a second at most. Whatever
+  // else the process must complete before it ends belongs in such a job.
+  void finish_background(std::chrono::milliseconds limit);
 
   // Binds the two text fields whose texts every event carries.
   void set_field_variables(std::string folder_var, std::string shader_var);
@@ -160,6 +176,9 @@ class TkWindow {
   std::optional<Event> poll();
 
   bool is_open() const;
+  // Takes the main window and its pop-ups off the screen at once, keeping
+  // them (and what they hold) until close().
+  void hide();
   // Destroys the main window; read() then yields window_closed.
   void close();
 
