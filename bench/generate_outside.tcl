@@ -31,9 +31,9 @@ proc wait_until {script {limit_ms 120000}} {
   }
 }
 
-proc start {binary home env} {
+proc start {binary home extra} {
   set before [winfo interps]
-  set pid [exec env HOME=$home {*}$env $binary >@stdout 2>@stderr &]
+  set pid [exec env HOME=$home {*}$extra $binary >@stdout 2>@stderr &]
   set app ""
   wait_until {
     foreach name [winfo interps] {
@@ -70,9 +70,9 @@ foreach {label binary} $variants {
     set home [file join [pwd] home-$label-$disk]
     file delete -force $home
     file mkdir [file join $home Documents "DAZ 3D" "Carrara 8.5" "My Presets" "My Shaders"]
-    set env {}
-    if {$disk eq "slow"} {set env [list LD_PRELOAD=$sync_lib VELMORA_SLOW_SYNC_MS=$slow_ms]}
-    lassign [start $binary $home $env] app pid
+    set extra {}
+    if {$disk eq "slow"} {set extra [list LD_PRELOAD=$sync_lib VELMORA_SLOW_SYNC_MS=$slow_ms]}
+    lassign [start $binary $home $extra] app pid
     set n [expr {$disk eq "slow" ? 1 : $rounds}]
     for {set round 0} {$round < $n} {incr round} {
       arrange $app $images "B$round"
