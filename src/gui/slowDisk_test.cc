@@ -116,6 +116,7 @@ class SlowDisk : public ::testing::Test {
     text.replace(text.find(placeholder), placeholder.size(), "\"" + (images_ / "a.jpg") + "\"");
     return text;
   }
+  void quit_while_flushing(const std::vector<Obj>& how);
   // Every name in the output folder, hidden ones too.
   std::vector<std::string> output_files() { return testing::list_dir(home_.output()); }
 
@@ -156,15 +157,16 @@ TEST_F(SlowDisk, TheWindowAnswersWhileGenerateWritesAndSaysDoneOnlyOnceThePreset
   EXPECT_LT(slowest, answer_limit) << "the window waited for the disk";
 }
 
-TEST_F(SlowDisk, QuitWhileAPresetIsFlushedTakesTheWindowAtOnceAndLeavesItWhole) {
+// Quit, or the window's close box (Alt+F4 too: the window manager's close),
+// while a flush is under way.
+void SlowDisk::quit_while_flushing(const std::vector<Obj>& how) {
   start();
   ready_to_generate();
   send_async({".buttons.go", "invoke"});
-  // Writing, and a flush under way.
   ASSERT_TRUE(eventually([&] { return send({".buttons.go", "cget", "-text"}) == "Saving\u2026"; }));
   ASSERT_TRUE(window_shown());
   const auto quit = Clock::now();
-  send_async({".buttons.quit", "invoke"});
+  send_async(how);
   ASSERT_TRUE(eventually([&] { return !window_shown(); }, 10s));
   const auto gone = Clock::now() - quit;
   const int status = wait_exit(40s);
@@ -179,6 +181,14 @@ TEST_F(SlowDisk, QuitWhileAPresetIsFlushedTakesTheWindowAtOnceAndLeavesItWhole) 
     EXPECT_TRUE(file.ends_with(".cbr")) << file;
     EXPECT_EQ(testing::read_file(home_.output() + file), expected_preset());
   }
+}
+
+TEST_F(SlowDisk, QuitWhileAPresetIsFlushedTakesTheWindowAtOnceAndLeavesItWhole) {
+  quit_while_flushing({".buttons.quit", "invoke"});
+}
+
+TEST_F(SlowDisk, TheCloseBoxWhileAPresetIsFlushedDoesAsQuitDoes) {
+  quit_while_flushing({"eval", "eval [wm protocol . WM_DELETE_WINDOW]"});
 }
 
 }  // namespace
