@@ -169,7 +169,7 @@ int main(int argc, char** argv) {
     arrange(*window, state, materials[i]);
     window->set_var(shader_var, "G" + std::to_string(i));
     window->call({window->path(key_go), "invoke"});
-    handle_pending(*window, state);
+    run_until(*window, state, [&] { return text_of(*window, key_go) == "Done"; });
     window->call({window->path(key_reset), "invoke"});
     handle_pending(*window, state);
   }

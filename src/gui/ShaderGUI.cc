@@ -44,12 +44,8 @@ void add(TkWindow& window, LoopState& state, const std::vector<std::size_t>& pic
   if (left_out < picked.size()) remember_listed_folder(window, state);
 }
 
-// Shows every outcome of a Generate. After a folder was made or chosen, a
-// missing folder is not offered again: the same message would come back for
-// ever.
-void generate(TkWindow& window, LoopState& state, const WindowEvent& event,
-              bool offer_ways = true) {
-  Generated generated = on_generate(window, state, event, output_folder_in_use(state));
+// Shows every outcome of a Generate.
+void show_generated(TkWindow& window, LoopState& state, const Generated& generated) {
   switch (generated.outcome) {
     case Generated::Outcome::nothing:
       break;
@@ -61,16 +57,9 @@ void generate(TkWindow& window, LoopState& state, const WindowEvent& event,
       show_error(window, generated.error);
       break;
     case Generated::Outcome::folder_missing: {
-      // Carrara's own folder may be made here; a chosen one that is gone (a
-      // drive taken out, say) is better chosen anew than made on another disk.
-      std::vector<TkWindow::PopupButton> ways;
-      const bool can_create = offer_ways && state.remembered.output_folder.empty();
-      if (can_create) {
-        ways.push_back({std::string(label_create_it), std::string(key_create_output)});
-      }
-      if (offer_ways) ways.push_back({std::string(label_choose), std::string(key_choose_output)});
-      show_error(window, offer_ways ? missing_folder_text(state, can_create) : generated.error,
-                 ways);
+      const MissingFolder missing =
+          missing_folder_message(state, false, generated.offer_ways, generated.error);
+      show_error(window, missing.text, missing.ways);
       break;
     }
     case Generated::Outcome::written:
@@ -86,18 +75,32 @@ void generate(TkWindow& window, LoopState& state, const WindowEvent& event,
   }
 }
 
+// After a folder was made or chosen, a missing folder is not offered again.
+void generate(TkWindow& window, LoopState& state, const WindowEvent& event,
+              bool offer_ways = true) {
+  show_generated(window, state,
+                 on_generate(window, state, event, output_folder_in_use(state), offer_ways));
+}
+
 void change_output_folder(TkWindow& window, LoopState& state, const std::string& folder) {
   use_output_folder(window, state, folder);
   fit_output_line(window);
 }
 
-void create_output(TkWindow& window, LoopState& state, const WindowEvent& event) {
+void create_output(TkWindow& window, LoopState& state) {
   // Only Carrara's own folder is made: a folder chosen since the message
   // was shown may lie on a drive taken out.
   if (!state.remembered.output_folder.empty()) return;
-  const std::string problem = create_output_folder(state);
-  if (!problem.empty()) {
-    show_error(window, problem);
+  make_output_folder_later(window, state, false);
+}
+
+void output_made(TkWindow& window, LoopState& state, const WindowEvent& event) {
+  const std::optional<std::string> problem = on_output_made(state);
+  if (!problem) return;
+  if (!problem->empty()) {
+    show_error(window, *problem);
+  } else if (event.entry == 1) {
+    on_batch_go(window, state);  // a batch window closed meanwhile writes nothing
   } else {
     generate(window, state, event, false);
   }
@@ -197,6 +200,14 @@ void dispatch(TkWindow& window, LoopState& state, const WindowEvent& event) {
     case EventId::generate:
       generate(window, state, event);
       break;
+    case EventId::generated:
+      if (auto generated = on_generated(window, state, event.generation)) {
+        show_generated(window, state, *generated);
+      }
+      break;
+    case EventId::saving:
+      on_saving(window, state, event.generation);
+      break;
     case EventId::reset:
       if (on_reset(window, state)) set_saved_note(window, "");
       break;
@@ -221,7 +232,10 @@ void dispatch(TkWindow& window, LoopState& state, const WindowEvent& event) {
       change_output_folder(window, state, "");
       break;
     case EventId::create_output:
-      create_output(window, state, event);
+      create_output(window, state);
+      break;
+    case EventId::output_made:
+      output_made(window, state, event);
       break;
     case EventId::help:
       open_popup(window, help_popup);

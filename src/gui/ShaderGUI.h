@@ -50,8 +50,9 @@ void finish_shader_gui(TkWindow& window, LoopState& state);
 // The whole program: window, loop, and an exit status for main(). Ignores
 // SIGXFSZ, so that a file-size limit fails a write with a message instead of
 // killing the program. SIGTERM, SIGHUP and Windows' end of the session end
-// it as Quit does. Quitting never waits for a worker stuck in a slow file
-// system, and for a save of the settings at most 30 s.
+// it as Quit does. Quitting takes the window away at once; the process then
+// finishes a preset being written and a save of the settings (up to 30 s)
+// and never waits for any other worker stuck in a slow file system.
 int run_shader_gui();
 
 }  // namespace velmora::gui

@@ -69,7 +69,7 @@ void finish_shader_gui(TkWindow& window, LoopState& state) {
     std::fprintf(stderr, "velmora: %s\n", e.what());
   }
   // Gone from the screen at once; the save goes on without it.
-  window.try_call({"wm", "withdraw", "."});
+  window.hide();
 }
 
 std::unique_ptr<TkWindow> start_shader_gui(std::string& error) {
@@ -97,11 +97,11 @@ int run_shader_gui() {
   platform::on_session_end(window->raiser(key_session_end));
   while (handle_event(*window, state, window->read())) {
   }
-  finish_shader_gui(*window, state);
+  finish_shader_gui(*window, state);  // the window goes first
   window->close();
   // A worker stuck in a dead network share must not hold up quitting; the
-  // process ends, and the thread with it. A save of the settings is given
-  // up to 30 s (TkWindow::AtQuit::finish).
+  // process ends, and the thread with it. A preset being written and a save
+  // of the settings are given up to 30 s, then given up cleanly.
   if (!window->stop_background(std::chrono::milliseconds(200))) {
     std::fflush(nullptr);
     std::_Exit(0);

@@ -10,6 +10,7 @@
 #include "gui/outputFolder.h"
 #include "gui/popups.h"
 #include "gui/widgets.h"
+#include "platform/outputFile.h"
 #include "platform/system.h"
 #include "selection/listOrder.h"
 #include "shader/displayText.h"
@@ -184,7 +185,8 @@ void start_batch_write(TkWindow& window, LoopState& state, BatchState& batch) {
         for (const BatchWrite::Preset& preset : writing->presets) {
           if (stop.load()) return;
           ShaderResult result = create_shader_in(writing->output_dir, preset.name, preset.files,
-                                                 preset.folder, std::time(nullptr));
+                                                 preset.folder, std::time(nullptr),
+                                                 &writing->pending);
           const bool ok = result.ok();
           {
             std::lock_guard lock(writing->mutex);
@@ -195,6 +197,9 @@ void start_batch_write(TkWindow& window, LoopState& state, BatchState& batch) {
         }
       },
       key_batch_written, batch.generation);
+  writing->job->must_finish([writing] {
+    if (std::string temp = writing->pending.get(); !temp.empty()) platform::remove_file(temp);
+  });
   batch.writing = writing;
   const std::string progress = window.path(key_batch_progress);
   window.call({"grid", progress.substr(0, progress.rfind('.'))});
@@ -230,13 +235,9 @@ void on_batch_written(TkWindow& window, LoopState& state, int generation) {
   if (!written.empty()) batch->last_written = written.back();
   if (failed != nullptr && failed->folder_missing && written.empty()) {
     // Generate's own message and ways out, before any preset is written.
-    show_summary(window, failed->error, false);
-    std::vector<TkWindow::PopupButton> ways;
-    if (state.remembered.output_folder.empty()) {
-      ways.push_back({std::string(label_create_it), std::string(key_batch_create_output)});
-    }
-    ways.push_back({std::string(label_choose), std::string(key_batch_choose_output)});
-    show_error(window, failed->error, ways);
+    const MissingFolder missing = missing_folder_message(state, true, true, failed->error);
+    show_summary(window, missing.text, false);
+    show_error(window, missing.text, missing.ways);
   } else if (failed != nullptr) {
     const BatchWrite::Preset& preset = writing.presets[writing.results.size() - 1];
     const std::string text = "The batch stopped at " + quoted_display_text(preset.name) + ": " +
@@ -269,14 +270,8 @@ void on_batch_show(TkWindow& window, LoopState& state) {
 }
 
 void on_batch_create_output(TkWindow& window, LoopState& state) {
-  auto batch = batch_of(state);
-  if (!batch || !state.remembered.output_folder.empty()) return;
-  const std::string problem = create_output_folder(state);
-  if (!problem.empty()) {
-    show_error(window, problem);
-    return;
-  }
-  start_batch_write(window, state, *batch);
+  if (!batch_of(state) || !state.remembered.output_folder.empty()) return;
+  make_output_folder_later(window, state, true);  // then on_batch_go
 }
 
 void on_batch_choose_output(TkWindow& window, LoopState& state) {

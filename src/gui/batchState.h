@@ -56,6 +56,7 @@ struct BatchWrite {
   std::atomic<std::size_t> done{0};
   std::mutex mutex;
   std::vector<ShaderResult> results;  // one per preset tried, in order
+  PendingTempFile pending;            // for a Quit that stops waiting
 };
 
 struct BatchState {

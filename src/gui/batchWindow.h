@@ -41,7 +41,7 @@ void on_batch_cancel(TkWindow& window, LoopState& state);
 void on_batch_close(TkWindow& window, LoopState& state);
 void on_batch_show(TkWindow& window, LoopState& state);
 // "Create it" of the missing output folder's message: makes Carrara's
-// folder and writes the batch.
+// folder on a worker; the hub writes the batch once it is made.
 void on_batch_create_output(TkWindow& window, LoopState& state);
 // "Choose…": once a folder is chosen (batch_after_choice), the batch is
 // written there.

@@ -40,6 +40,8 @@ enum class EventId {
   previewed,
   // The shader and the output folder.
   generate,
+  generated,
+  saving,
   reset,
   show,
   shown,
@@ -47,6 +49,7 @@ enum class EventId {
   output_default,
   output_chosen,
   create_output,
+  output_made,
   choose_output,
   help,
   about,
@@ -90,8 +93,9 @@ struct WindowEvent {
   // typed, preview: 0 for the available list, 1 for the selected list;
   // field_left: 0 for the folder field, 1 for the name field.
   int list = -1;
-  // listed, listing_tick, fill, batch_read, batch_tick, batch_written: the
-  // folder event, filling or batch run it belongs to; batch_toggle: the row.
+  // listed, listing_tick, fill, batch_read, batch_tick, batch_written,
+  // generated, saving: the folder event, filling, batch run or Generate it
+  // belongs to; batch_toggle: the row; output_made: 1 for the batch.
   int generation = -1;
   // previewed: the preview request it answers.
   int request = -1;

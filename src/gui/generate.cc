@@ -9,6 +9,7 @@
 #include "gui/popups.h"
 #include "gui/widgets.h"
 #include "platform/desktop.h"
+#include "platform/outputFile.h"
 #include "platform/system.h"
 #include "portal/fileManager.h"
 #include "shader/displayText.h"
@@ -22,6 +23,22 @@ void set_output_look(TkWindow& window, std::string_view text, std::string_view b
                      std::string_view font) {
   window.call({window.path(key_output), "configure", "-foreground", text, "-background", background,
                "-font", font});
+}
+
+// Generate's worker and what it wrote.
+struct GenerateWrite {
+  std::shared_ptr<BackgroundJob> job;
+  int generation = 0;
+  bool offer_ways = true;
+  ShaderResult result;
+  PendingTempFile pending;
+};
+
+// Long enough that a fast disk shows no flicker, short enough to be seen.
+constexpr long saving_after_ms = 150;
+
+void show_generate_button(TkWindow& window) {
+  window.call({window.path(key_go), "configure", "-text", label_generate, "-state", "normal"});
 }
 
 // Show's worker and what it found.
@@ -84,19 +101,59 @@ void build_button_row(TkWindow& window, int row) {
 }
 
 Generated on_generate(TkWindow& window, LoopState& state, const WindowEvent& event,
-                      const std::string& output_dir) {
+                      const std::string& output_dir, bool offer_ways) {
   using Outcome = Generated::Outcome;
-  if (event.shader.empty()) return {Outcome::no_name, "", "", ""};
+  if (event.shader.empty()) return {Outcome::no_name, "", "", "", offer_ways};
   // Return in the name field raises "-GO-" even while the button is disabled.
-  if (is_done(window)) return {};
+  if (is_done(window) || state.generating) return {};
+  auto write = std::make_shared<GenerateWrite>();
+  write->generation = ++state.generate_generation;
+  write->offer_ways = offer_ways;
   // The names come from the folder that was listed, even after the field was
   // emptied; "/" + name would point nowhere. Nothing listed, nothing selected.
-  ShaderResult result = create_shader_in(output_dir, event.shader, state.selected,
-                                         state.listedFolder, std::time(nullptr));
-  if (result.folder_missing) return {Outcome::folder_missing, "", result.error, ""};
-  if (!result.ok()) return {Outcome::failed, "", result.error, ""};
+  write->job = window.run_in_background(
+      [write, dir = output_dir, shader = event.shader, images = state.selected,
+       folder = state.listedFolder, when = std::time(nullptr)](const std::atomic<bool>&) {
+        // Never stopped halfway: Quit waits for a whole preset or none.
+        write->result = create_shader_in(dir, shader, images, folder, when, &write->pending);
+      },
+      key_generated, write->generation);
+  write->job->must_finish([write] {
+    if (std::string temp = write->pending.get(); !temp.empty()) platform::remove_file(temp);
+  });
+  state.generating = write;
+  window.call({"after", Obj::integer(saving_after_ms),
+               window.event_command(key_saving, write->generation)});
+  return {};
+}
+
+std::optional<Generated> on_generated(TkWindow& window, LoopState& state, int generation) {
+  using Outcome = Generated::Outcome;
+  auto write = std::static_pointer_cast<GenerateWrite>(state.generating);
+  if (!write || write->generation != generation ||
+      !write->job->wait_for(std::chrono::milliseconds(0))) {
+    return std::nullopt;
+  }
+  state.generating.reset();
+  const ShaderResult& result = write->result;
+  if (!result.ok()) {
+    show_generate_button(window);
+    return Generated{result.folder_missing ? Outcome::folder_missing : Outcome::failed, "",
+                     result.error, "", write->offer_ways};
+  }
   enter_done(window, state, result.path);
-  return {Outcome::written, result.path.substr(result.path.rfind('/') + 1), "", result.warning};
+  return Generated{Outcome::written, result.path.substr(result.path.rfind('/') + 1), "",
+                   result.warning, write->offer_ways};
+}
+
+void on_saving(TkWindow& window, LoopState& state, int generation) {
+  auto write = std::static_pointer_cast<GenerateWrite>(state.generating);
+  if (!write || write->generation != generation) return;
+  window.call({window.path(key_go), "configure", "-text", label_saving, "-state", "disabled"});
+}
+
+bool disk_work_pending(const LoopState& state) {
+  return state.generating != nullptr || state.making_output != nullptr;
 }
 
 bool on_reset(TkWindow& window, LoopState& state) {

@@ -4,6 +4,7 @@
 #ifndef VELMORA_GUI_GENERATE_H_
 #define VELMORA_GUI_GENERATE_H_
 
+#include <optional>
 #include <string>
 
 #include "gui/events.h"
@@ -27,11 +28,25 @@ struct Generated {
   std::string file_name;  // written: the preset's file name
   std::string error;      // failed, folder_missing: what went wrong
   std::string warning;    // written, but with this to say (not yet durable)
+  // folder_missing: whether to offer making or choosing the folder (not
+  // right after one was made or chosen: the same message would come back
+  // for ever).
+  bool offer_ways = true;
 };
-// Writes the preset into `output_dir`; once written, the Generate button
-// reads "Done" and "Show" appears beside it.
+// Starts writing the preset into `output_dir` on a worker, with the name,
+// images and folder as they stand now; the window goes on meanwhile. Its
+// end comes as key_generated (on_generated). After about 150 ms of writing
+// the button reads "Saving…", disabled. Returns no_name, or nothing: the
+// writing started, or was not started in Done or while one is under way.
 Generated on_generate(TkWindow& window, LoopState& state, const WindowEvent& event,
-                      const std::string& output_dir);
+                      const std::string& output_dir, bool offer_ways = true);
+// The writing's end: once the preset is whole on the disk, the Generate
+// button reads "Done" and "Show" appears beside it. nullopt for the end of
+// an older Generate.
+std::optional<Generated> on_generated(TkWindow& window, LoopState& state, int generation);
+void on_saving(TkWindow& window, LoopState& state, int generation);
+// A preset is being written or the output folder made (outputFolder.h).
+bool disk_work_pending(const LoopState& state);
 
 // Starts the next shader after a Done ("Show" goes); returns false (and
 // does nothing) when no shader was just written.

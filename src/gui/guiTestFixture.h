@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "gui/ShaderGUI.h"
+#include "gui/generate.h"
 #include "platform/system.h"
 #include "testsupport/testSupport.h"
 
@@ -46,8 +47,19 @@ class Gui : public ::testing::Test {
   }
 
   TkWindow& w() { return *window_; }
-  // Handles what is pending; false once the loop would have ended.
-  bool pump() { return handle_pending(w(), state_); }
+  // Handles what is pending; false once the loop would have ended. A preset
+  // being written, or the output folder being made, is waited for as a user
+  // waits for Done: these tests check what it leads to. (Whether the window
+  // answers meanwhile is the slow-disk test's, on the real program.)
+  bool pump() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    bool open = handle_pending(w(), state_);
+    while (open && disk_work_pending(state_) && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      open = handle_pending(w(), state_);
+    }
+    return open;
+  }
   std::string get(std::string_view key, const char* option) {
     return w().call({w().path(key), "cget", option}).str();
   }

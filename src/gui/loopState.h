@@ -78,6 +78,13 @@ struct LoopState {
   // remembered.
   std::string start_geometry;
 
+  // Generate's writing and the making of the output folder under way, if
+  // any (generate.h, outputFolder.h), and a count of Generates: the ends
+  // of older ones are dropped.
+  std::shared_ptr<void> generating;
+  std::shared_ptr<void> making_output;
+  int generate_generation = 0;
+
   // The preset the Done state names, for Show, and Show's worker.
   std::string written;
   std::shared_ptr<void> show;

@@ -1,6 +1,7 @@
 #include "gui/outputFolder.h"
 
 #include <cerrno>
+#include <memory>
 
 #include "gui/widgets.h"
 #include "platform/desktop.h"
@@ -64,20 +65,37 @@ void use_output_folder(TkWindow& window, LoopState& state, const std::string& fo
   }
 }
 
-std::string missing_folder_text(const LoopState& state, bool can_create) {
-  const std::string missing =
+MissingFolder missing_folder_message(const LoopState& state, bool for_batch, bool offer_ways,
+                                     const std::string& writer_error) {
+  if (!offer_ways) return {writer_error, {}};
+  const bool can_create = state.remembered.output_folder.empty();
+  MissingFolder missing;
+  missing.text =
       "The output folder " +
       quoted_display_text(platform::shown_path(without_final_slash(output_folder_in_use(state)))) +
       " does not exist. ";
+  const std::string what = for_batch ? "writes the presets" : "saves the shader";
   if (can_create) {
-    return missing + std::string(label_create_it) + " makes it and saves the shader in it; " +
-           std::string(label_choose) + " saves the shader in another folder.";
+    missing.text += std::string(label_create_it) + " makes it and " + what + " in it; ";
+    missing.ways.push_back({std::string(label_create_it),
+                            std::string(for_batch ? key_batch_create_output : key_create_output)});
   }
-  return missing + std::string(label_choose) + " saves the shader in another folder.";
+  missing.text += std::string(label_choose) + " " + (for_batch ? "writes them" : what) +
+                  " in another folder.";
+  missing.ways.push_back(
+      {std::string(label_choose), std::string(for_batch ? key_batch_choose_output : key_choose_output)});
+  return missing;
 }
 
-std::string create_output_folder(const LoopState& state) {
-  const std::string folder = without_final_slash(output_folder_in_use(state));
+namespace {
+
+// The making of the output folder and what it found.
+struct MakeOutput {
+  std::shared_ptr<BackgroundJob> job;
+  std::string problem;
+};
+
+std::string make_output_folder(const std::string& folder) {
   const platform::FolderResult made = platform::make_folders(folder);
   if (made.error == 0) return "";
   std::string why = platform::error_text(made.error);
@@ -90,6 +108,26 @@ std::string create_output_folder(const LoopState& state) {
   }
   return "The output folder " + quoted_display_text(platform::shown_path(folder)) + " could not be created: " + why +
          ". Nothing was written.";
+}
+
+}  // namespace
+
+void make_output_folder_later(TkWindow& window, LoopState& state, bool for_batch) {
+  if (state.making_output) return;
+  auto make = std::make_shared<MakeOutput>();
+  make->job = window.run_in_background(
+      [make, folder = without_final_slash(output_folder_in_use(state))](const std::atomic<bool>&) {
+        make->problem = make_output_folder(folder);
+      },
+      key_output_made, for_batch ? 1 : 0);
+  state.making_output = make;
+}
+
+std::optional<std::string> on_output_made(LoopState& state) {
+  auto make = std::static_pointer_cast<MakeOutput>(state.making_output);
+  if (!make || !make->job->wait_for(std::chrono::milliseconds(0))) return std::nullopt;
+  state.making_output.reset();
+  return make->problem;
 }
 
 }  // namespace velmora::gui

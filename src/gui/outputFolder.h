@@ -5,7 +5,9 @@
 #ifndef VELMORA_GUI_OUTPUTFOLDER_H_
 #define VELMORA_GUI_OUTPUTFOLDER_H_
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "gui/loopState.h"
 #include "gui/tkWindow.h"
@@ -28,13 +30,26 @@ std::string output_folder_in_use(const LoopState& state);
 // The output line and its buttons follow.
 void use_output_folder(TkWindow& window, LoopState& state, const std::string& folder);
 
-// The message of a missing folder in use, naming what the buttons offered
-// with it do: "Create it" (when `can_create`) and "Choose…".
-std::string missing_folder_text(const LoopState& state, bool can_create);
+// What to say when the folder in use is missing, for Generate (one
+// shader) or the batch (its presets), and the ways out offered with it:
+// "Create it" for Carrara's own folder (a chosen one that is gone, a drive
+// taken out say, is better chosen anew than made on another disk), and
+// "Choose…". Right after a folder was made or chosen (`offer_ways` false)
+// none is offered, and the writer's own `writer_error` is said.
+struct MissingFolder {
+  std::string text;
+  std::vector<TkWindow::PopupButton> ways;
+};
+MissingFolder missing_folder_message(const LoopState& state, bool for_batch, bool offer_ways,
+                                     const std::string& writer_error);
 
-// Makes the folder in use and its missing parents. Returns "" or, for the
-// user, which folder could not be made and why.
-std::string create_output_folder(const LoopState& state);
+// Makes the folder in use and its missing parents on a worker; its end
+// comes as key_output_made carrying `for_batch`. Does nothing while one is
+// being made.
+void make_output_folder_later(TkWindow& window, LoopState& state, bool for_batch);
+// That end: "" once made or, for the user, which folder could not be made
+// and why; nullopt when no making had ended.
+std::optional<std::string> on_output_made(LoopState& state);
 
 }  // namespace velmora::gui
 

@@ -80,6 +80,22 @@ std::optional<Event> TkWindow::poll() {
 
 bool TkWindow::is_open() const { return Tk_MainWindow(interp_) != nullptr; }
 
+void TkWindow::hide() {
+  if (!is_open()) return;
+  try {
+    for (const Obj& child : call({"winfo", "children", "."}).items()) {
+      if (call({"winfo", "toplevel", child}).str() == child.str()) {
+        try_call({"wm", "withdraw", child});
+      }
+    }
+  } catch (const TclError&) {
+  }
+  try_call({"wm", "withdraw", "."});
+  // Sent to the display now, not at the next wait for events: what follows
+  // may wait for a disk.
+  Tcl_DoOneEvent(TCL_WINDOW_EVENTS | TCL_DONT_WAIT);
+}
+
 void TkWindow::close() {
   if (is_open()) try_call({"destroy", "."});
 }

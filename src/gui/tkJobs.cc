@@ -78,13 +78,26 @@ bool TkWindow::stop_background(std::chrono::milliseconds grace,
   }
   bool all_ended = true;
   for (Worker& w : workers_) {
-    const milliseconds limit = w.at_quit == AtQuit::finish ? finish_grace : grace;
+    const bool finish = w.at_quit == AtQuit::finish || w.job->must_finish_;
+    const milliseconds limit = finish ? finish_grace : grace;
     milliseconds left = limit;
     if (limit != milliseconds::max()) {
       left = std::max(milliseconds(0), limit - std::chrono::duration_cast<milliseconds>(
                                                    std::chrono::steady_clock::now() - start));
     }
-    if (!w.job->wait_for(left)) all_ended = false;
+    if (w.job->wait_for(left)) continue;
+    all_ended = false;
+    if (!w.job->give_up_) continue;
+    // The clean-up may meet the same dead disk; it is not waited for long.
+    auto undone = std::make_shared<BackgroundJob>();
+    std::thread([give_up = w.job->give_up_, undone]() noexcept {
+      try {
+        give_up();
+      } catch (...) {
+      }
+      undone->mark_finished();
+    }).detach();
+    undone->wait_for(std::chrono::seconds(1));
   }
   if (!all_ended) return false;
   for (Worker& w : workers_) w.thread.join();

@@ -96,7 +96,7 @@ TkWindow::~TkWindow() {
     liveness_->window = nullptr;
   }
   close();
-  stop_background(std::chrono::milliseconds::max());
+  stop_background(std::chrono::milliseconds::max(), std::chrono::milliseconds::max());
   // Ends of jobs still queued would find no window.
   Tcl_DeleteEvents(is_job_event_of, this);
   Tcl_DeleteInterp(interp_);

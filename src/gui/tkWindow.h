@@ -65,12 +65,23 @@ class BackgroundJob {
   // work wrote before returning is then visible to the caller.
   bool wait_for(std::chrono::milliseconds timeout);
   bool finished();
+  // Marks work that must not be cut short, such as a file being written:
+  // TkWindow::stop_background waits for it. If that wait ends first,
+  // `give_up` runs on a thread of its own (it must touch no Tcl) to undo
+  // what it can. Call it on the loop's thread.
+  void must_finish(std::function<void()> give_up) {
+    must_finish_ = true;
+    give_up_ = std::move(give_up);
+  }
 
  private:
   friend class TkWindow;
   void mark_finished();
   // Drops its end event but lets the work go on.
   void forget() { cancelled_.store(true); }
+
+  bool must_finish_ = false;
+  std::function<void()> give_up_;
 
   std::atomic<bool> cancelled_{false};
   std::atomic<bool> stop_{false};  // what the work sees
@@ -145,8 +156,13 @@ class TkWindow {
                                                    int index = -1,
                                                    AtQuit at_quit = AtQuit::cancel);
   // Cancels every job and waits up to `grace` for their threads to end, and
-  // up to `finish_grace` for the jobs of AtQuit::finish, whose ends are
-  // dropped. Returns true when none is left running (all are then joined).
+  // up to `finish_grace` for the jobs that must finish: those of
+  // AtQuit::finish, whose work is not asked to stop, and those marked
+  // must_finish, asked to stop at their next safe point. Their ends are
+  // dropped. A must_finish job still running then gets its give_up, waited
+  // for a second at most. Returns true when none is left running (all are
+  // then joined). Whatever the process must complete before it ends belongs
+  // in such a job.
   static constexpr std::chrono::milliseconds finish_grace_at_quit{30'000};
   bool stop_background(std::chrono::milliseconds grace,
                        std::chrono::milliseconds finish_grace = finish_grace_at_quit);
@@ -171,6 +187,9 @@ class TkWindow {
   std::optional<Event> poll();
 
   bool is_open() const;
+  // Takes the main window and its pop-ups off the screen at once, keeping
+  // them (and what they hold) until close().
+  void hide();
   // Destroys the main window; read() then yields window_closed.
   void close();
 

@@ -85,6 +85,47 @@ TEST_F(TkWindowTest, BackgroundWorkEndsInAnEventOnTheLoopThread) {
   EXPECT_TRUE(window_->stop_background(std::chrono::milliseconds(0)));
 }
 
+// At the process's end: work that must finish is waited for, and work the
+// wait gave up on gets its clean-up; other work is only cancelled.
+TEST_F(TkWindowTest, FinishingWaitsForWorkThatMustFinishAndGivesUpAfterTheLimit) {
+  using namespace std::chrono_literals;
+  std::atomic<bool> release{false}, quick_done{false}, slow_given_up{false},
+      quick_given_up{false}, ordinary_stopped{false};
+  auto ordinary = window_->run_in_background(
+      [&](const std::atomic<bool>& stop) {
+        while (!stop) std::this_thread::sleep_for(1ms);
+        ordinary_stopped = true;
+      },
+      "-ORDINARY-");
+  // Ignores its cancel flag, as the writer does in the middle of a preset.
+  auto quick = window_->run_in_background(
+      [&](const std::atomic<bool>&) {
+        std::this_thread::sleep_for(300ms);
+        quick_done = true;
+      },
+      "-QUICK-");
+  quick->must_finish([&] { quick_given_up = true; });
+  auto stuck = window_->run_in_background(
+      [&](const std::atomic<bool>&) {
+        while (!release) std::this_thread::sleep_for(1ms);
+      },
+      "-STUCK-");
+  stuck->must_finish([&] { slow_given_up = true; });
+  const auto started = std::chrono::steady_clock::now();
+  window_->stop_background(200ms, 800ms);
+  const auto took = std::chrono::steady_clock::now() - started;
+  EXPECT_TRUE(quick_done);
+  EXPECT_FALSE(quick_given_up);
+  EXPECT_TRUE(slow_given_up);
+  EXPECT_TRUE(ordinary->wait_for(5s));
+  EXPECT_TRUE(ordinary_stopped);
+  EXPECT_GE(took, 800ms);
+  EXPECT_LT(took, 5s);
+  release = true;
+  EXPECT_TRUE(window_->stop_background(std::chrono::milliseconds(5000)));
+  EXPECT_FALSE(window_->poll().has_value());  // cancelled: no end is reported
+}
+
 TEST_F(TkWindowTest, ExitIsGoneAndFailuresStayInsideTcl) {
   EXPECT_THROW(window_->call({"exit", "0"}), TclError);
   window_->define_command("::throws", [](const std::vector<Obj>&) -> Obj {

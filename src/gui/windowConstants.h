@@ -164,6 +164,13 @@ inline constexpr std::string_view key_output_chosen = "-OUTPUT-CHOSEN-";
 inline constexpr std::string_view key_create_output = "-CREATE-OUTPUT-";
 inline constexpr std::string_view key_choose_output = "-CHOOSE-OUTPUT-";
 inline constexpr std::string_view key_show = "-SHOW-";
+// Generate's worker ended, and its button's look after about 150 ms of
+// writing (both carry the Generate they belong to); the output folder was
+// made (carrying 1 when the batch asked for it, else 0).
+inline constexpr std::string_view key_generated = "-GENERATED-";
+inline constexpr std::string_view key_saving = "-SAVING-";
+inline constexpr std::string_view key_output_made = "-OUTPUT-MADE-";
+inline constexpr std::string_view label_saving = "Saving\u2026";
 inline constexpr std::string_view key_shown = "-SHOWN-";
 inline constexpr std::string_view label_recent = "Recent";
 inline constexpr std::string_view label_change = "Change\u2026";

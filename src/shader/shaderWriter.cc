@@ -219,7 +219,8 @@ std::string image_path(std::string_view folder, std::string_view file_name) {
 
 ShaderResult create_shader_in(std::string_view output_dir, std::string_view shader,
                               const std::vector<std::string>& texture_files,
-                              std::string_view texture_path, std::time_t when) {
+                              std::string_view texture_path, std::time_t when,
+                              PendingTempFile* pending) {
   ShaderResult result;
   if (result.error = check_shader_name(shader); !result.error.empty()) return result;
   if (texture_files.size() > max_images) {
@@ -249,6 +250,7 @@ ShaderResult create_shader_in(std::string_view output_dir, std::string_view shad
     result.folder_missing = err == ENOENT || err == ENOTDIR;
     return result;
   }
+  if (pending != nullptr) pending->set(temp_path);
   int err = 0;
   std::size_t written = 0;
   auto put = [&](std::string_view fragment) {
@@ -273,6 +275,9 @@ ShaderResult create_shader_in(std::string_view output_dir, std::string_view shad
     // The name is ours (it holds our pid) even when a later fragment made
     // the file anew.
     platform::remove_file(temp_path);
+  }
+  if (pending != nullptr) pending->set("");
+  if (err != 0) {
     result.path.clear();
     result.error = write_error(err, folder);
     return result;

@@ -8,8 +8,10 @@
 
 #include <cstddef>
 #include <ctime>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace velmora {
@@ -73,6 +75,26 @@ struct ShaderResult {
   bool ok() const { return error.empty(); }
 };
 
+// The temporary file a create_shader_in on another thread has made and not
+// yet published or removed, for a caller that stops waiting (a Quit on a
+// disk that does not answer) and removes it itself. Removing it never
+// touches a published preset: the name holds our pid and is never reused.
+class PendingTempFile {
+ public:
+  void set(std::string path) {
+    std::lock_guard lock(mutex_);
+    path_ = std::move(path);
+  }
+  std::string get() {
+    std::lock_guard lock(mutex_);
+    return path_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::string path_;
+};
+
 // The path of image `file_name` in `folder`, as a preset names it: the
 // folder, "/" and the name, byte for byte.
 std::string image_path(std::string_view folder, std::string_view file_name);
@@ -100,10 +122,12 @@ std::string image_path_problem(std::string_view path);
 ShaderResult create_shader(std::string_view shader, const std::vector<std::string>& texture_files,
                            std::string_view texture_path, std::time_t when);
 // The same, into `output_dir` (with or without its final "/") rather than
-// Carrara's folder.
+// Carrara's folder; `pending`, if given, names the temporary file while it
+// exists.
 ShaderResult create_shader_in(std::string_view output_dir, std::string_view shader,
                               const std::vector<std::string>& texture_files,
-                              std::string_view texture_path, std::time_t when);
+                              std::string_view texture_path, std::time_t when,
+                              PendingTempFile* pending = nullptr);
 ShaderResult create_shader(std::string_view shader, const std::vector<std::string>& texture_files,
                            std::string_view texture_path);
 
