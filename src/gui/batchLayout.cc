@@ -149,6 +149,12 @@ void build_batch_window(TkWindow& window, BatchState& batch) {
   window.call({"grid", "columnconfigure", top, "0", "-weight", "1"});
   window.call({"grid", "rowconfigure", top, "2", "-weight", "1"});
   window.call({"bind", top, "<Escape>", window.event_command(key_batch_close)});
+  // Undo and Redo are the main window's, bound to "all": here they end at
+  // the window's own tag, after a field's own handling of the key.
+  const bool aqua = is_aqua(window);
+  for (const char* key : {"z", "Z", "y"}) {
+    window.call({"bind", top, std::string(aqua ? "<Command-" : "<Control-") + key + ">", "break"});
+  }
   for (const char* key : {"<Return>", "<KP_Enter>"}) {
     window.call({"bind", top, key, window.event_command(key_batch_go)});
   }

@@ -24,14 +24,8 @@ constexpr std::chrono::milliseconds read_budget{10};
 // Names of written presets a failure lists before "and N more".
 constexpr std::size_t listed_names = 12;
 
-std::string with_commas(std::size_t n) {
-  std::string digits = std::to_string(n);
-  for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
-  return digits;
-}
-
 std::string count_of(std::size_t n, std::string_view one, std::string_view many) {
-  return with_commas(n) + " " + std::string(n == 1 ? one : many);
+  return with_thousands(n) + " " + std::string(n == 1 ? one : many);
 }
 
 void arm_tick(TkWindow& window, const BatchState& batch) {
@@ -62,10 +56,10 @@ void take_reading(TkWindow& window, BatchState& batch) {
   std::size_t complete = 0;
   for (const BatchRow& row : batch.rows) complete += row.material.complete() ? 1 : 0;
   std::string caption = count_of(batch.rows.size(), "material", "materials") + " (" +
-                        with_commas(complete) + " complete) in " +
+                        with_thousands(complete) + " complete) in " +
                         count_of(reading->folders, "folder", "folders") + " read";
   if (reading->stopped_at_limit) {
-    caption += "; stopped after " + with_commas(batch::max_folders) +
+    caption += "; stopped after " + with_thousands(batch::max_folders) +
                " folders, the others beside it were not read";
   }
   set_batch_caption(window, caption);
@@ -78,7 +72,7 @@ void show_progress(TkWindow& window, const BatchWrite& writing) {
                Obj::integer(static_cast<long>(std::max<std::size_t>(total, 1))), "-value",
                Obj::integer(static_cast<long>(done))});
   set_text(window, window.path(key_batch_progress_text),
-           with_commas(done) + " of " + with_commas(total));
+           with_thousands(done) + " of " + with_thousands(total));
 }
 
 void show_summary(TkWindow& window, const std::string& text, bool can_show) {
@@ -96,11 +90,11 @@ std::string file_name_of(const std::string& path) { return path.substr(path.rfin
 // "Written before it (3): a.cbr, b.cbr, c.cbr."
 std::string written_list(const std::vector<std::string>& files) {
   if (files.empty()) return "No preset was written.";
-  std::string text = "Written before it (" + with_commas(files.size()) + "): ";
+  std::string text = "Written before it (" + with_thousands(files.size()) + "): ";
   for (std::size_t i = 0; i < files.size() && i < listed_names; ++i) {
     text += (i ? ", " : "") + display_text(file_name_of(files[i]));
   }
-  if (files.size() > listed_names) text += " and " + with_commas(files.size() - listed_names) + " more";
+  if (files.size() > listed_names) text += " and " + with_thousands(files.size() - listed_names) + " more";
   return text + ".";
 }
 
@@ -146,7 +140,7 @@ void on_batch_tick(TkWindow& window, LoopState& state, int generation) {
   bool busy = false;
   if (batch->reading && !batch->reading->job->finished()) {
     set_batch_caption(window, "Reading folders\u2026 " +
-                                  with_commas(batch->reading->folders_read.load()) + " read");
+                                  with_thousands(batch->reading->folders_read.load()) + " read");
     busy = true;
   }
   if (batch->writing && !batch->writing->job->finished()) {
@@ -243,7 +237,7 @@ void on_batch_written(TkWindow& window, LoopState& state, int generation) {
     show_error(window, text);
   } else {
     std::string text = (written.size() < writing.presets.size()
-                            ? "Cancelled: " + with_commas(written.size()) + " of " +
+                            ? "Cancelled: " + with_thousands(written.size()) + " of " +
                                   count_of(writing.presets.size(), "preset", "presets") +
                                   " written to "
                             : "Wrote " + count_of(written.size(), "preset", "presets") + " to ") +

@@ -121,7 +121,7 @@ void update_batch_controls(TkWindow& window, BatchState& batch) {
   const bool writing = batch.writing && !batch.writing->job->finished();
   const bool reading = batch.reading != nullptr;
   const std::string label =
-      "Generate " + std::to_string(n) + (n == 1 ? " preset" : " presets");
+      "Generate " + with_thousands(n) + (n == 1 ? " preset" : " presets");
   const std::string& go = window.path(key_batch_go);
   set_text(window, go, label);
   auto enable = [&window](std::string_view key, bool on) {
@@ -173,6 +173,13 @@ void on_batch(TkWindow& window, LoopState& state) {
     window.call({"wm", "deiconify", open->top});
     window.call({"raise", open->top});
     window.call({"focus", "-force", tree(window)});
+    // What is arranged now is read again; a batch being written goes on.
+    if (!batch_writing(state)) {
+      open->pattern = batch::pattern_of(state.selected);
+      open->listed = state.listedFolder;
+      open->any_case = state.any_case;
+      start_batch_read(window, *open);
+    }
     return;
   }
   auto batch = std::make_shared<BatchState>();
