@@ -220,7 +220,8 @@ void on_batch_written(TkWindow& window, LoopState& state, int generation) {
   }
   const std::string where = quoted_display_text(platform::shown_path(writing.output_dir));
   if (!written.empty()) batch->last_written = written.back();
-  if (failed != nullptr && failed->folder_missing && written.empty()) {
+  const bool closing = batch->closing;
+  if (failed != nullptr && failed->folder_missing && written.empty() && !closing) {
     // Generate's own message and ways out, before any preset is written.
     show_summary(window, failed->error, false);
     std::vector<TkWindow::PopupButton> ways;
@@ -229,22 +230,33 @@ void on_batch_written(TkWindow& window, LoopState& state, int generation) {
     }
     ways.push_back({std::string(label_choose), std::string(key_batch_choose_output)});
     show_error(window, failed->error, ways);
-  } else if (failed != nullptr) {
-    const BatchWrite::Preset& preset = writing.presets[writing.results.size() - 1];
-    const std::string text = "The batch stopped at " + quoted_display_text(preset.name) + ": " +
-                             failed->error + "\n" + written_list(written);
-    show_summary(window, text, !written.empty());
-    show_error(window, text);
-  } else {
-    std::string text = (written.size() < writing.presets.size()
-                            ? "Cancelled: " + with_thousands(written.size()) + " of " +
-                                  count_of(writing.presets.size(), "preset", "presets") +
-                                  " written to "
-                            : "Wrote " + count_of(written.size(), "preset", "presets") + " to ") +
-                       where + ".";
-    show_summary(window, text, !written.empty());
-    if (!warning.empty()) show_error(window, warning);
+    update_batch_controls(window, *batch);
+    return;
   }
+  std::string text, message;
+  if (failed != nullptr) {
+    const BatchWrite::Preset& preset = writing.presets[writing.results.size() - 1];
+    text = "The batch stopped at " + quoted_display_text(preset.name) + ": " + failed->error +
+           "\n" + written_list(written);
+    message = text;
+  } else {
+    text = (written.size() < writing.presets.size()
+                ? "Cancelled: " + with_thousands(written.size()) + " of " +
+                      count_of(writing.presets.size(), "preset", "presets") + " written to "
+                : "Wrote " + count_of(written.size(), "preset", "presets") + " to ") +
+           where + ".";
+    message = closing ? text : warning;
+    if (closing && !warning.empty()) message += "\n" + warning;
+  }
+  if (closing) {
+    // The window went when it was closed; what was written is said in the
+    // main window, so that a failure is never lost.
+    close_batch_window(window, state);
+    show_error(window, message);
+    return;
+  }
+  show_summary(window, text, !written.empty());
+  if (!message.empty()) show_error(window, message);
   update_batch_controls(window, *batch);
 }
 

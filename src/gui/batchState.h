@@ -77,6 +77,9 @@ struct BatchState {
   int picked = -1;           // the row the name field edits
   std::string last_written;  // for Show
   std::string top;           // the toplevel's path
+  // Closed while presets were written: the window is hidden and goes once
+  // the preset being written is done; its summary is then the main window's.
+  bool closing = false;
 };
 
 inline std::shared_ptr<BatchState> batch_of(const LoopState& state) {
@@ -91,6 +94,8 @@ void start_batch_write(TkWindow& window, LoopState& state, BatchState& batch);
 void build_batch_window(TkWindow& window, BatchState& batch);
 // batchWindow.cc: shows the rows anew after a reading.
 void show_batch_rows(TkWindow& window, BatchState& batch);
+// Takes the window away and stops its workers.
+void close_batch_window(TkWindow& window, LoopState& state);
 // Says what the window is doing under the list.
 void set_batch_caption(TkWindow& window, const std::string& text);
 // Enables what may be used while nothing is written, and the count in

@@ -170,6 +170,7 @@ void on_batch(TkWindow& window, LoopState& state) {
   // The selected list's maps come from the folder listed.
   if (state.selected.empty() || state.listedFolder.empty()) return;
   if (auto open = batch_of(state)) {
+    open->closing = false;
     window.call({"wm", "deiconify", open->top});
     window.call({"raise", open->top});
     window.call({"focus", "-force", tree(window)});
@@ -256,6 +257,21 @@ void on_batch_check_all(TkWindow& window, LoopState& state, bool checked) {
 }
 
 void on_batch_close(TkWindow& window, LoopState& state) {
+  auto batch = batch_of(state);
+  if (!batch) return;
+  if (batch_writing(state)) {
+    // As Cancel: the preset being written is finished, and what was written
+    // is said once it is (on_batch_written), in the main window.
+    batch->closing = true;
+    batch->writing->job->interrupt();
+    window.call({"wm", "withdraw", batch->top});
+    window.try_call({"focus", window.path(key_batch)});
+    return;
+  }
+  close_batch_window(window, state);
+}
+
+void close_batch_window(TkWindow& window, LoopState& state) {
   auto batch = batch_of(state);
   if (!batch) return;
   // Closing stops both workers at once; a preset being written is finished

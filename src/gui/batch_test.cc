@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "gui/batchTestFixture.h"
+#include "gui/popups.h"
 
 namespace velmora::gui {
 namespace {
@@ -216,6 +217,72 @@ TEST_F(Batch, TheKeyboardDrivesTheWindow) {
   press("Escape");
   EXPECT_EQ(w().call({"winfo", "exists", ".batch"}).str(), "0");
   EXPECT_EQ(state_.batch, nullptr);
+}
+
+TEST_F(Batch, UndoKeysInTheBatchWindowLeaveTheMainWindowAlone) {
+  if (!can_press_keys()) GTEST_SKIP() << "needs xdotool";
+  const std::string pack = images_ / "U";
+  for (const char* m : {"A", "B"}) make_files(pack + "/" + m, {std::string(m) + "_c.jpg"});
+  list_folder(pack + "/A");
+  arrange({"A_c.jpg"});
+  open_batch();
+  w().call({"focus", "-force", w().path(key_batch_name)});
+  press("x ctrl+z ctrl+shift+z ctrl+y");
+  EXPECT_EQ(shown(key_outbox), Names{"A_c.jpg"});
+  w().call({"focus", "-force", tree()});
+  press("ctrl+z");
+  EXPECT_EQ(shown(key_outbox), Names{"A_c.jpg"});
+  // In the main window they are Undo and Redo as before.
+  invoke(key_batch_close);
+  w().call({"focus", "-force", w().path(key_inbox)});
+  press("ctrl+z");
+  EXPECT_TRUE(shown(key_outbox).empty());
+}
+
+TEST_F(Batch, BatchAgainReadsWhatIsArrangedNow) {
+  const std::string pack = images_ / "R";
+  for (const char* m : {"A", "B"}) {
+    make_files(pack + "/" + m, {std::string(m) + "_c.jpg", std::string(m) + "_n.png"});
+  }
+  list_folder(pack + "/A");
+  arrange({"A_c.jpg"});
+  open_batch();
+  EXPECT_EQ(row_named("B").maps, "1 of 1 map");
+  arrange({"A_n.png"});
+  open_batch();
+  EXPECT_EQ(row_named("B").maps, "2 of 2 maps");
+  generate_batch();
+  const auto written = presets_by_name();
+  ASSERT_EQ(written.size(), 2u);
+  EXPECT_EQ(written.at("B"), expected_preset(pack + "/B", {"B_c.jpg", "B_n.png"}));
+}
+
+TEST_F(Batch, KeysStayInTheBatchWindowAfterAMessage) {
+  if (!can_press_keys()) GTEST_SKIP() << "needs xdotool";
+  const std::string pack = images_ / "M";
+  for (const char* m : {"A", "B"}) make_files(pack + "/" + m, {std::string(m) + "_c.jpg"});
+  list_folder(pack + "/A");
+  arrange({"A_c.jpg"});
+  open_batch();
+  fs::remove_all(testing::fs_path(home_.output()));
+  w().call({"focus", "-force", tree()});
+  press("Return");
+  ASSERT_NE(popup_text("Velmora").find("does not exist"), std::string::npos);
+  // From the message's Close to its "Create it", and pressed.
+  press("Tab space");
+  ASSERT_TRUE(pump_until([&] { return home_.presets().size() == 2; }));
+  pump_until([&] { return get(key_batch_summary, "-text").find("Wrote") != std::string::npos; });
+  EXPECT_EQ(w().call({"winfo", "toplevel", w().call({"focus"})}).str(), ".batch");
+  w().call({"focus", "-force", tree()});
+  const std::string before = rows()[0].mark;
+  // A message while the batch window has the keys gives them back to it.
+  show_error(w(), "a message");
+  pump();
+  press("Escape");
+  EXPECT_EQ(w().call({"winfo", "exists", ".batch"}).str(), "1");
+  press("space");
+  EXPECT_NE(rows()[0].mark, before);
+  EXPECT_EQ(shown(key_outbox), Names{"A_c.jpg"});
 }
 
 }  // namespace
