@@ -277,6 +277,12 @@ void dispatch(TkWindow& window, LoopState& state, const WindowEvent& event) {
     case EventId::batch_choose_output:
       on_batch_choose_output(window, state);
       break;
+    case EventId::batch_incomplete:
+      on_batch_incomplete(window, state);
+      break;
+    case EventId::batch_more:
+      on_batch_more(window, state, event.generation);
+      break;
     case EventId::undo:
       on_undo(window, state);
       break;

@@ -25,6 +25,12 @@ void build_scope_row(TkWindow& window, const std::string& top) {
     window.call({"pack", radio, "-side", "left", "-padx", "6"});
   }
   window.set_var(batch_scope_var, Obj("1"));
+  // "Show N incomplete", packed by show_batch_rows while there are any.
+  window.call({"checkbutton", frame + ".incomplete", "-text", "", "-variable",
+               batch_incomplete_var, "-command", window.event_command(key_batch_incomplete),
+               "-selectcolor", dark_blue_3.button_background, "-highlightthickness", "1",
+               "-highlightcolor", focus_ring_buttons});
+  window.set_var(batch_incomplete_var, Obj("0"));
   grid_cell(window, frame, 0, 0, "w");
   window.add_element(key_batch_caption, top + ".caption");
   window.call({"label", top + ".caption", "-text", "", "-anchor", "w"});

@@ -74,6 +74,17 @@ struct BatchState {
   int generation = 0;
   std::shared_ptr<BatchRead> reading;
   std::shared_ptr<BatchWrite> writing;
+  // The rows in the order shown: the complete ones, then the incomplete
+  // ones if asked for. The first `placed` of them are in the list; the
+  // placed ones from `redraw` on are still to be drawn anew.
+  std::vector<std::size_t> order;
+  std::vector<std::size_t> position;  // of each row in `order`, or past its end
+  std::size_t placed = 0;
+  std::size_t redraw = 0;
+  int show_generation = 0;  // of the slices' events
+  bool more_armed = false;  // a slice's event is on its way
+  std::string last_folder;  // of the last row placed
+  std::string last_group;
   int picked = -1;           // the row the name field edits
   std::string last_written;  // for Show
   std::string top;           // the toplevel's path

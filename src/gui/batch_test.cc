@@ -42,6 +42,10 @@ TEST_F(Batch, ANestedPackGivesOnePresetPerMaterial) {
   open_batch();
   EXPECT_EQ(w().call({"wm", "title", ".batch"}).str(), "Batch");
   EXPECT_EQ(w().get_var(batch_scope_var), "1");
+  EXPECT_EQ(w().call({".batch.scope.incomplete", "cget", "-text"}).str(), "Show 2 incomplete");
+  Names complete_ones;
+  for (const Row& r : rows()) complete_ones.push_back(r.name);
+  show_incomplete();
 
   std::vector<Row> all = rows();
   Names order;
@@ -49,6 +53,7 @@ TEST_F(Batch, ANestedPackGivesOnePresetPerMaterial) {
   Names want = {"Metal01_2K", "Wood9_2K", "Wood049_2K", "Wood050_2K", "Wood051_2K", "Wood052_2K"};
   if (::geteuid() == 0) want.insert(want.begin(), "Locked_2K");  // root reads it all the same
   EXPECT_EQ(order, want);
+  EXPECT_EQ(complete_ones, Names(want.begin(), want.end() - 2));
   EXPECT_EQ(row_named("Wood049_2K").maps, "4 of 4 maps");
   EXPECT_EQ(row_named("Wood049_2K").mark, "\u2611");
   EXPECT_EQ(row_named("Wood049_2K").folder, "Wood049");
@@ -56,6 +61,9 @@ TEST_F(Batch, ANestedPackGivesOnePresetPerMaterial) {
   EXPECT_EQ(row_named("Wood051_2K").note, "no \u2026_Opacity.png");
   EXPECT_EQ(row_named("Wood051_2K").tag, "greyed");
   EXPECT_EQ(row_named("Wood052_2K").note, "two files for \u2026_Color.jpg");
+  // The reason is readable whole.
+  EXPECT_GE(number({tree(), "column", "note", "-width"}),
+            number({"font", "measure", default_font, row_named("Wood052_2K").note}));
   EXPECT_EQ(row_named("Wood052_2K").mark, "\u2013");
   // Greyed rows cannot be checked.
   const std::string wood051 = row_named("Wood051_2K").item;
@@ -101,9 +109,11 @@ TEST_F(Batch, AFlatPackWithARoleInTwoSlots) {
   // Only this folder.
   scope(".batch.scope.here");
   ASSERT_TRUE(pump_until([&] { return reading_done(); }));
+  show_incomplete();
   Names order;
   for (const Row& r : rows()) order.push_back(r.name);
-  EXPECT_EQ(order, (Names{"Bricks01", "Bricks02", "Bricks03", "Bricks10"}));
+  // The complete ones first.
+  EXPECT_EQ(order, (Names{"Bricks01", "Bricks02", "Bricks10", "Bricks03"}));
   EXPECT_EQ(row_named("Bricks03").note, "no \u2026_NRM.jpg");
   EXPECT_EQ(row_named("Bricks01").maps, "3 of 3 maps");
   generate_batch();
@@ -123,6 +133,7 @@ TEST_F(Batch, GenericNamesAreNamedAfterTheirFolders) {
   list_folder(pack + "/Old Oak");
   arrange({"color.jpg", "normal.png"});
   open_batch();
+  show_incomplete();
   EXPECT_EQ(row_named("Half").note, "no normal.png");
   EXPECT_EQ(row_named("Raw\xef\xbf\xbd\xef\xbf\xbd").maps, "2 of 2 maps");
   generate_batch();

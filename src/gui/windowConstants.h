@@ -190,6 +190,9 @@ inline constexpr std::string_view key_batch_close = "-BATCH-CLOSE-";
 inline constexpr std::string_view key_batch_show = "-BATCH-SHOW-";
 inline constexpr std::string_view key_batch_create_output = "-BATCH-CREATE-OUTPUT-";
 inline constexpr std::string_view key_batch_choose_output = "-BATCH-CHOOSE-OUTPUT-";
+// "Show N incomplete" switched; the next slice of rows to show or redraw.
+inline constexpr std::string_view key_batch_incomplete = "-BATCH-INCOMPLETE-";
+inline constexpr std::string_view key_batch_more = "-BATCH-MORE-";
 // Elements of the batch window that tests and handlers reach by key.
 inline constexpr std::string_view key_batch_window = "-BATCH-WINDOW-";
 inline constexpr std::string_view key_batch_list = "-BATCH-LIST-";
@@ -201,6 +204,7 @@ inline constexpr std::string_view key_batch_progress_text = "-BATCH-PROGRESS-TEX
 inline constexpr std::string_view key_batch_summary = "-BATCH-SUMMARY-";
 inline constexpr const char* batch_scope_var = "::velmora::batch_scope";
 inline constexpr const char* batch_name_var = "::velmora::batch_name";
+inline constexpr const char* batch_incomplete_var = "::velmora::batch_incomplete";
 inline constexpr std::string_view label_batch = "Batch\u2026";
 inline constexpr std::string_view batch_title = "Batch";
 inline constexpr std::string_view label_this_folder = "This folder";
