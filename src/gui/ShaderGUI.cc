@@ -221,7 +221,8 @@ void dispatch(TkWindow& window, LoopState& state, const WindowEvent& event) {
       create_output(window, state, event);
       break;
     case EventId::help:
-      open_popup(window, help_popup);
+      open_popup(window, {help_popup.title, help_shown_text(), help_popup.line_width,
+                          help_popup.close_after_ms});
       break;
     case EventId::about:
       open_popup(window, about_popup);

@@ -39,19 +39,20 @@ void take_reading(TkWindow& window, BatchState& batch) {
   for (const BatchRow& row : batch.rows) {
     batch.kept[row.material.folder + '\0' + row.material.stem] = {row.name, row.edited, row.wanted};
   }
-  batch.rows.clear();
-  for (batch::Material& m : reading->materials) {
-    BatchRow row;
-    row.name = m.name;
-    row.wanted = m.complete();
-    if (auto it = batch.kept.find(m.folder + '\0' + m.stem); it != batch.kept.end()) {
-      if (it->second.edited) row.name = it->second.name;
+  // The rows come made by the worker; only what the user made of them is
+  // put back here.
+  batch.rows = std::move(reading->rows);
+  if (!batch.kept.empty()) {
+    for (BatchRow& row : batch.rows) {
+      auto it = batch.kept.find(row.material.folder + '\0' + row.material.stem);
+      if (it == batch.kept.end()) continue;
+      if (it->second.edited) {
+        row.name = it->second.name;
+        row.name_problem = check_shader_name(row.name);
+      }
       row.edited = it->second.edited;
       row.wanted = it->second.wanted;
     }
-    row.material = std::move(m);
-    row.name_problem = check_shader_name(row.name);
-    batch.rows.push_back(std::move(row));
   }
   std::size_t complete = 0;
   for (const BatchRow& row : batch.rows) complete += row.material.complete() ? 1 : 0;
@@ -117,8 +118,14 @@ void start_batch_read(TkWindow& window, BatchState& batch) {
                          });
         for (const batch::Folder& folder : pack.folders) {
           if (cancelled.load()) return;
-          std::vector<batch::Material> found = batch::materials_in(pattern, folder);
-          std::move(found.begin(), found.end(), std::back_inserter(reading->materials));
+          for (batch::Material& m : batch::materials_in(pattern, folder)) {
+            BatchRow row;
+            row.name = m.name;
+            row.name_problem = check_shader_name(row.name);
+            row.wanted = m.complete();
+            row.material = std::move(m);
+            reading->rows.push_back(std::move(row));
+          }
         }
         reading->folders = pack.folders.size();
         reading->stopped_at_limit = pack.stopped_at_limit;

@@ -38,7 +38,9 @@ struct BatchRow {
 struct BatchRead {
   std::shared_ptr<BackgroundJob> job;
   std::atomic<std::size_t> folders_read{0};
-  std::vector<batch::Material> materials;  // grouped by folder, in natural order
+  // One per material, grouped by folder, in natural order; as read, before
+  // what the user made of them is put back.
+  std::vector<BatchRow> rows;
   std::size_t folders = 0;
   bool stopped_at_limit = false;
 };

@@ -5,6 +5,7 @@
 #define VELMORA_GUI_WINDOWCONSTANTS_H_
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace velmora::gui {
@@ -77,6 +78,24 @@ inline constexpr std::string_view help_text =
     "\n"
     "-7- Use the Reset-button to create another shader without quitting the application.";
 
+// Shown below help_text, which stays as it is: what the window does beside
+// its numbered steps.
+inline constexpr std::string_view help_more_text =
+    "More\n"
+    "\n"
+    "Batch\u2026 writes one shader per material of a texture pack, each found by the names of the\n"
+    "     files arranged on the right, in this folder and the folders beside it.\n"
+    "Undo and Redo: Ctrl+Z, and Ctrl+Y or Ctrl+Shift+Z, take back the folder, the lists and the name.\n"
+    "Any case also lists images whose extensions are in capitals, such as .JPG.\n"
+    "The preview shows the image last clicked or reached with the arrow keys, in either list.\n"
+    "Drop a folder on the window to list it, or images of one folder to list it and add them.";
+
+// What Help shows: help_text, then help_more_text.
+inline std::string_view help_shown_text() {
+  static const std::string text = std::string(help_text) + "\n\n" + std::string(help_more_text);
+  return text;
+}
+
 inline constexpr std::string_view about_text =
     "\n"
     "Velmora is a tool that provides an altenative way to import image files (textures) into "
@@ -94,7 +113,7 @@ struct PopupSettings {
   std::size_t line_width;  // characters
   long close_after_ms;
 };
-inline constexpr PopupSettings help_popup = {"Help", help_text, 100, 50'000};
+inline constexpr PopupSettings help_popup = {"Help", help_text, 100, 50'000};  // + help_more_text
 inline constexpr PopupSettings about_popup = {"About", about_text, 80, 40'000};
 // Failures stay until the user closes them.
 inline constexpr PopupSettings error_popup = {"Velmora", "", 80, 0};
