@@ -5,6 +5,7 @@
 
 #include "gui/batchTestFixture.h"
 #include "gui/popups.h"
+#include "gui/widgets.h"
 
 namespace velmora::gui {
 namespace {
@@ -294,6 +295,31 @@ TEST_F(Batch, KeysStayInTheBatchWindowAfterAMessage) {
   press("space");
   EXPECT_NE(rows()[0].mark, before);
   EXPECT_EQ(shown(key_outbox), Names{"A_c.jpg"});
+}
+
+TEST_F(Batch, OpensCentredOverTheMainWindowAndKeepsItsWidth) {
+  const std::string pack = images_ / "W";
+  for (const char* m : {"A", "B"}) make_files(pack + "/" + m, {std::string(m) + "_c.jpg"});
+  list_folder(pack + "/A");
+  arrange({"A_c.jpg"});
+  w().call({"update"});
+  open_batch();
+  w().call({"update"});
+  auto centre = [&](const std::string& top, const char* pos, const char* size) {
+    return number({"winfo", pos, top}) + number({"winfo", size, top}) / 2;
+  };
+  const long screen_w = number({"winfo", "screenwidth", "."});
+  const long width = number({"winfo", "width", ".batch"});
+  if (width < screen_w) {
+    EXPECT_NEAR(centre(".batch", "rootx", "width"), centre(".", "rootx", "width"), 30);
+  }
+  // A long summary wraps inside the window instead of widening it.
+  set_text(w(), w().path(key_batch_summary), std::string(400, 'x') + " " + std::string(400, 'y'));
+  w().call({"update"});
+  EXPECT_EQ(number({"winfo", "width", ".batch"}), width);
+  generate_batch();
+  w().call({"update"});
+  EXPECT_EQ(number({"winfo", "width", ".batch"}), width);
 }
 
 }  // namespace
