@@ -291,7 +291,11 @@ void on_batch_create_output(TkWindow& window, LoopState& state) {
 }
 
 void on_batch_choose_output(TkWindow& window, LoopState& state) {
-  if (!batch_of(state)) return;
+  auto batch = batch_of(state);
+  if (!batch) return;
+  // The chooser belongs to the batch window, whose list then has the keys
+  // again; the message that offered it is gone already.
+  window.call({"focus", "-force", window.path(key_batch_list)});
   state.batch_after_choice = true;
   state.generate_after_choice = false;
   on_browse(window, state, ChooserFor::output);
