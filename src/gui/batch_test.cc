@@ -275,6 +275,9 @@ TEST_F(Batch, KeysStayInTheBatchWindowAfterAMessage) {
   for (const char* m : {"A", "B"}) make_files(pack + "/" + m, {std::string(m) + "_c.jpg"});
   list_folder(pack + "/A");
   arrange({"A_c.jpg"});
+  // The main window had the keys last, in its list of available images.
+  w().call({"focus", "-force", w().path(key_inbox)});
+  w().call({"update"});
   open_batch();
   fs::remove_all(testing::fs_path(home_.output()));
   w().call({"focus", "-force", tree()});
