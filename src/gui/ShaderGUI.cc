@@ -238,7 +238,8 @@ void dispatch(TkWindow& window, LoopState& state, const WindowEvent& event) {
       output_made(window, state, event);
       break;
     case EventId::help:
-      open_popup(window, help_popup);
+      open_popup(window, {help_popup.title, help_shown_text(), help_popup.line_width,
+                          help_popup.close_after_ms});
       break;
     case EventId::about:
       open_popup(window, about_popup());
@@ -293,6 +294,12 @@ void dispatch(TkWindow& window, LoopState& state, const WindowEvent& event) {
       break;
     case EventId::batch_choose_output:
       on_batch_choose_output(window, state);
+      break;
+    case EventId::batch_incomplete:
+      on_batch_incomplete(window, state);
+      break;
+    case EventId::batch_more:
+      on_batch_more(window, state, event.generation);
       break;
     case EventId::undo:
       on_undo(window, state);

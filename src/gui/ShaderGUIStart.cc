@@ -25,6 +25,7 @@ void apply_remembered(TkWindow& window, LoopState& state) {
   state.built.sort_by_name = remembered.sort_by_name;  // where Undo starts
   window.set_var(sort_var, Obj::integer(remembered.sort_by_name ? 1 : 0));
   state.any_case = remembered.any_case;
+  state.built.any_case = remembered.any_case;
   window.set_var(any_case_var, Obj::integer(remembered.any_case ? 1 : 0));
   use_output_folder(window, state, remembered.output_folder);
   show_recent_folders(window, remembered.recent_folders);

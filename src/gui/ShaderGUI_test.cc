@@ -292,7 +292,13 @@ TEST_F(Gui, AboutAndHelpOpenOneMorePopupEachTime) {
   invoke(key_help);
   invoke(key_help);
   EXPECT_EQ(popups(), (std::vector<std::string>{"About", "Help", "Help"}));
-  EXPECT_EQ(popup_text("Help"), help_text);
+  // The numbered steps as they are, then what else the window does.
+  const std::string help = popup_text("Help");
+  EXPECT_EQ(help.substr(0, help_text.size() + 2), std::string(help_text) + "\n\n");
+  for (const char* named : {"Batch\u2026", "Undo", "Any case", "preview", "Drop"}) {
+    EXPECT_NE(help.find(named, help_text.size()), std::string::npos) << named;
+  }
+  EXPECT_EQ(wrap_text(help, help_popup.line_width), help) << "every line fits";
 
   // The window keeps working while they are open.
   set_shader("WhileOpen");

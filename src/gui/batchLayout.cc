@@ -1,5 +1,9 @@
 // The batch window's layout: where to look, the list of materials, the name
 // field, the buttons, the progress and the summary.
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "gui/batchState.h"
 #include "gui/widgets.h"
 #include "gui/windowConstants.h"
@@ -25,6 +29,12 @@ void build_scope_row(TkWindow& window, const std::string& top) {
     window.call({"pack", radio, "-side", "left", "-padx", "6"});
   }
   window.set_var(batch_scope_var, Obj("1"));
+  // "Show N incomplete", packed by show_batch_rows while there are any.
+  window.call({"checkbutton", frame + ".incomplete", "-text", "", "-variable",
+               batch_incomplete_var, "-command", window.event_command(key_batch_incomplete),
+               "-selectcolor", dark_blue_3.button_background, "-highlightthickness", "1",
+               "-highlightcolor", focus_ring_buttons});
+  window.set_var(batch_incomplete_var, Obj("0"));
   grid_cell(window, frame, 0, 0, "w");
   window.add_element(key_batch_caption, top + ".caption");
   window.call({"label", top + ".caption", "-text", "", "-anchor", "w"});
@@ -132,6 +142,29 @@ void build_buttons(TkWindow& window, const std::string& top) {
   grid_cell(window, summary, 6, 0, "ew");
 }
 
+// Centred over the main window, at the size its layout asks for, which it
+// then keeps: a summary or a message that comes and goes wraps inside it.
+void place_batch_window(TkWindow& window, const std::string& top) {
+  auto number = [&window](std::initializer_list<Obj> words) {
+    return window.call(std::vector<Obj>(words)).as_integer().value_or(0);
+  };
+  window.call({"update", "idletasks"});
+  const long width = number({"winfo", "reqwidth", top}), height = number({"winfo", "reqheight", top});
+  const long screen_width = number({"winfo", "screenwidth", top}),
+             screen_height = number({"winfo", "screenheight", top});
+  Rect over{0, 0, screen_width, screen_height};
+  if (window.call({"winfo", "ismapped", "."}).str() == "1") {
+    over = {number({"winfo", "rootx", "."}), number({"winfo", "rooty", "."}),
+            number({"winfo", "width", "."}), number({"winfo", "height", "."})};
+  }
+  const auto [x, y] = popup_position(over, width, height, screen_width, screen_height);
+  window.call({"wm", "geometry", top,
+               std::to_string(width) + "x" + std::to_string(height) + "+" + std::to_string(x) +
+                   "+" + std::to_string(y)});
+  window.call({window.path(key_batch_summary), "configure", "-wraplength",
+               Obj::integer(std::max(200L, width - 40))});
+}
+
 }  // namespace
 
 void build_batch_window(TkWindow& window, BatchState& batch) {
@@ -149,9 +182,16 @@ void build_batch_window(TkWindow& window, BatchState& batch) {
   window.call({"grid", "columnconfigure", top, "0", "-weight", "1"});
   window.call({"grid", "rowconfigure", top, "2", "-weight", "1"});
   window.call({"bind", top, "<Escape>", window.event_command(key_batch_close)});
+  // Undo and Redo are the main window's, bound to "all": here they end at
+  // the window's own tag, after a field's own handling of the key.
+  const bool aqua = is_aqua(window);
+  for (const char* key : {"z", "Z", "y"}) {
+    window.call({"bind", top, std::string(aqua ? "<Command-" : "<Control-") + key + ">", "break"});
+  }
   for (const char* key : {"<Return>", "<KP_Enter>"}) {
     window.call({"bind", top, key, window.event_command(key_batch_go)});
   }
+  place_batch_window(window, top);
   window.call({"focus", tree(window)});
 }
 

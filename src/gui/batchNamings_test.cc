@@ -52,6 +52,7 @@ class BatchNamings : public Batch {
       scope(".batch.scope.here");
       ASSERT_TRUE(pump_until([&] { return reading_done(); }));
     }
+    show_incomplete();
     Names order;
     for (const Row& r : rows()) order.push_back(r.name);
     EXPECT_EQ(order, rows_want);

@@ -25,14 +25,8 @@ constexpr std::chrono::milliseconds read_budget{10};
 // Names of written presets a failure lists before "and N more".
 constexpr std::size_t listed_names = 12;
 
-std::string with_commas(std::size_t n) {
-  std::string digits = std::to_string(n);
-  for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
-  return digits;
-}
-
 std::string count_of(std::size_t n, std::string_view one, std::string_view many) {
-  return with_commas(n) + " " + std::string(n == 1 ? one : many);
+  return with_thousands(n) + " " + std::string(n == 1 ? one : many);
 }
 
 void arm_tick(TkWindow& window, const BatchState& batch) {
@@ -46,27 +40,28 @@ void take_reading(TkWindow& window, BatchState& batch) {
   for (const BatchRow& row : batch.rows) {
     batch.kept[row.material.folder + '\0' + row.material.stem] = {row.name, row.edited, row.wanted};
   }
-  batch.rows.clear();
-  for (batch::Material& m : reading->materials) {
-    BatchRow row;
-    row.name = m.name;
-    row.wanted = m.complete();
-    if (auto it = batch.kept.find(m.folder + '\0' + m.stem); it != batch.kept.end()) {
-      if (it->second.edited) row.name = it->second.name;
+  // The rows come made by the worker; only what the user made of them is
+  // put back here.
+  batch.rows = std::move(reading->rows);
+  if (!batch.kept.empty()) {
+    for (BatchRow& row : batch.rows) {
+      auto it = batch.kept.find(row.material.folder + '\0' + row.material.stem);
+      if (it == batch.kept.end()) continue;
+      if (it->second.edited) {
+        row.name = it->second.name;
+        row.name_problem = check_shader_name(row.name);
+      }
       row.edited = it->second.edited;
       row.wanted = it->second.wanted;
     }
-    row.material = std::move(m);
-    row.name_problem = check_shader_name(row.name);
-    batch.rows.push_back(std::move(row));
   }
   std::size_t complete = 0;
   for (const BatchRow& row : batch.rows) complete += row.material.complete() ? 1 : 0;
   std::string caption = count_of(batch.rows.size(), "material", "materials") + " (" +
-                        with_commas(complete) + " complete) in " +
+                        with_thousands(complete) + " complete) in " +
                         count_of(reading->folders, "folder", "folders") + " read";
   if (reading->stopped_at_limit) {
-    caption += "; stopped after " + with_commas(batch::max_folders) +
+    caption += "; stopped after " + with_thousands(batch::max_folders) +
                " folders, the others beside it were not read";
   }
   set_batch_caption(window, caption);
@@ -79,7 +74,7 @@ void show_progress(TkWindow& window, const BatchWrite& writing) {
                Obj::integer(static_cast<long>(std::max<std::size_t>(total, 1))), "-value",
                Obj::integer(static_cast<long>(done))});
   set_text(window, window.path(key_batch_progress_text),
-           with_commas(done) + " of " + with_commas(total));
+           with_thousands(done) + " of " + with_thousands(total));
 }
 
 void show_summary(TkWindow& window, const std::string& text, bool can_show) {
@@ -97,11 +92,11 @@ std::string file_name_of(const std::string& path) { return path.substr(path.rfin
 // "Written before it (3): a.cbr, b.cbr, c.cbr."
 std::string written_list(const std::vector<std::string>& files) {
   if (files.empty()) return "No preset was written.";
-  std::string text = "Written before it (" + with_commas(files.size()) + "): ";
+  std::string text = "Written before it (" + with_thousands(files.size()) + "): ";
   for (std::size_t i = 0; i < files.size() && i < listed_names; ++i) {
     text += (i ? ", " : "") + display_text(file_name_of(files[i]));
   }
-  if (files.size() > listed_names) text += " and " + with_commas(files.size() - listed_names) + " more";
+  if (files.size() > listed_names) text += " and " + with_thousands(files.size() - listed_names) + " more";
   return text + ".";
 }
 
@@ -126,7 +121,13 @@ void start_batch_read(TkWindow& window, BatchState& batch) {
           if (cancelled.load()) return;
           for (batch::Material& m : batch::materials_in(pattern, folder)) {
             // A file that only ends in a role is no material.
-            if (m.counted()) reading->materials.push_back(std::move(m));
+            if (!m.counted()) continue;
+            BatchRow row;
+            row.name = m.name;
+            row.name_problem = check_shader_name(row.name);
+            row.wanted = m.complete();
+            row.material = std::move(m);
+            reading->rows.push_back(std::move(row));
           }
         }
         reading->folders = pack.folders.size();
@@ -149,7 +150,7 @@ void on_batch_tick(TkWindow& window, LoopState& state, int generation) {
   bool busy = false;
   if (batch->reading && !batch->reading->job->finished()) {
     set_batch_caption(window, "Reading folders\u2026 " +
-                                  with_commas(batch->reading->folders_read.load()) + " read");
+                                  with_thousands(batch->reading->folders_read.load()) + " read");
     busy = true;
   }
   if (batch->writing && !batch->writing->job->finished()) {
@@ -233,27 +234,39 @@ void on_batch_written(TkWindow& window, LoopState& state, int generation) {
   }
   const std::string where = quoted_display_text(platform::shown_path(writing.output_dir));
   if (!written.empty()) batch->last_written = written.back();
-  if (failed != nullptr && failed->folder_missing && written.empty()) {
+  const bool closing = batch->closing;
+  if (failed != nullptr && failed->folder_missing && written.empty() && !closing) {
     // Generate's own message and ways out, before any preset is written.
     const MissingFolder missing = missing_folder_message(state, true, true, failed->error);
     show_summary(window, missing.text, false);
     show_error(window, missing.text, missing.ways);
-  } else if (failed != nullptr) {
-    const BatchWrite::Preset& preset = writing.presets[writing.results.size() - 1];
-    const std::string text = "The batch stopped at " + quoted_display_text(preset.name) + ": " +
-                             failed->error + "\n" + written_list(written);
-    show_summary(window, text, !written.empty());
-    show_error(window, text);
-  } else {
-    std::string text = (written.size() < writing.presets.size()
-                            ? "Cancelled: " + with_commas(written.size()) + " of " +
-                                  count_of(writing.presets.size(), "preset", "presets") +
-                                  " written to "
-                            : "Wrote " + count_of(written.size(), "preset", "presets") + " to ") +
-                       where + ".";
-    show_summary(window, text, !written.empty());
-    if (!warning.empty()) show_error(window, warning);
+    update_batch_controls(window, *batch);
+    return;
   }
+  std::string text, message;
+  if (failed != nullptr) {
+    const BatchWrite::Preset& preset = writing.presets[writing.results.size() - 1];
+    text = "The batch stopped at " + quoted_display_text(preset.name) + ": " + failed->error +
+           "\n" + written_list(written);
+    message = text;
+  } else {
+    text = (written.size() < writing.presets.size()
+                ? "Cancelled: " + with_thousands(written.size()) + " of " +
+                      count_of(writing.presets.size(), "preset", "presets") + " written to "
+                : "Wrote " + count_of(written.size(), "preset", "presets") + " to ") +
+           where + ".";
+    message = closing ? text : warning;
+    if (closing && !warning.empty()) message += "\n" + warning;
+  }
+  if (closing) {
+    // The window went when it was closed; what was written is said in the
+    // main window, so that a failure is never lost.
+    close_batch_window(window, state);
+    show_error(window, message);
+    return;
+  }
+  show_summary(window, text, !written.empty());
+  if (!message.empty()) show_error(window, message);
   update_batch_controls(window, *batch);
 }
 
@@ -275,7 +288,11 @@ void on_batch_create_output(TkWindow& window, LoopState& state) {
 }
 
 void on_batch_choose_output(TkWindow& window, LoopState& state) {
-  if (!batch_of(state)) return;
+  auto batch = batch_of(state);
+  if (!batch) return;
+  // The chooser belongs to the batch window, whose list then has the keys
+  // again; the message that offered it is gone already.
+  window.call({"focus", "-force", window.path(key_batch_list)});
   state.batch_after_choice = true;
   state.generate_after_choice = false;
   on_browse(window, state, ChooserFor::output);

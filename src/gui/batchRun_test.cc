@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <functional>
 #include <thread>
 
 #include "gui/batchTestFixture.h"
@@ -102,32 +103,54 @@ TEST_F(Batch, AMissingOutputFolderIsSaidBeforeAnythingIsWritten) {
   EXPECT_NE(get(key_batch_summary, "-text").find("Wrote 2 presets"), std::string::npos);
 }
 
-TEST_F(Batch, PresetsGoIntoAChosenOutputFolderAndClosingStopsTheWriting) {
+TEST_F(Batch, PresetsGoIntoAChosenOutputFolderAndClosingStopsTheWritingAsCancelDoes) {
   const std::string pack = images_ / "Ch";
   for (int i = 0; i < 30; ++i) {
     const std::string m = "M" + std::to_string(i);
     make_files(pack + "/" + m, {m + "_c.jpg"});
   }
-  testing::TempDir chosen;
-  use_output_folder(w(), state_, chosen.path());  // as "Change…" does once a folder is chosen
   list_folder(pack + "/M0");
   arrange({"M0_c.jpg"});
-  open_batch();
-  set_sync_fault_for_testing(slow_sync);
-  invoke(key_batch_go);
-  ASSERT_TRUE(pump_until([&] { return testing::list_dir(chosen.path()).size() >= 2; }));
-  invoke(key_batch_close);
-  EXPECT_EQ(w().call({"winfo", "exists", ".batch"}).str(), "0");
-  // The preset being written when the window closed is finished whole.
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  const Names files = testing::list_dir(chosen.path());
-  EXPECT_LT(files.size(), 30u);
-  for (const std::string& f : files) {
-    ASSERT_EQ(f[0], 'M') << "not a preset: " << f;
-    const std::string m = f.substr(0, f.find('-'));
-    EXPECT_EQ(read_file(chosen / f), expected_preset(pack + "/" + m, {m + "_c.jpg"}));
+  const struct {
+    const char* way;
+    std::function<void()> close;
+  } ways[] = {{"Close", [&] { invoke(key_batch_close); }},
+              {"Escape", [&] {
+                 w().call({"focus", "-force", tree()});
+                 press("Escape");
+               }}};
+  for (const auto& way : ways) {
+    if (std::string(way.way) == "Escape" && !can_press_keys()) continue;
+    testing::TempDir chosen;
+    use_output_folder(w(), state_, chosen.path());  // as "Change…" does once a folder is chosen
+    open_batch();
+    set_sync_fault_for_testing(slow_sync);
+    invoke(key_batch_go);
+    ASSERT_TRUE(pump_until([&] { return testing::list_dir(chosen.path()).size() >= 2; }));
+    way.close();
+    EXPECT_TRUE(w().call({"winfo", "exists", ".batch"}).str() == "0" ||
+                w().call({"winfo", "ismapped", ".batch"}).str() == "0")
+        << way.way;
+    // The preset being written when the window closed is finished whole,
+    // and what was written is said in the main window.
+    ASSERT_TRUE(pump_until([&] { return state_.batch == nullptr; })) << way.way;
+    EXPECT_EQ(w().call({"winfo", "exists", ".batch"}).str(), "0");
+    set_sync_fault_for_testing(nullptr);
+    const Names files = testing::list_dir(chosen.path());
+    EXPECT_LT(files.size(), 30u);
+    for (const std::string& f : files) {
+      ASSERT_EQ(f[0], 'M') << "not a preset: " << f;
+      const std::string m = f.substr(0, f.find('-'));
+      EXPECT_EQ(read_file(chosen / f), expected_preset(pack + "/" + m, {m + "_c.jpg"}));
+    }
+    EXPECT_NE(popup_text("Velmora").find("Cancelled: " + std::to_string(files.size()) +
+                                         " of 30 presets written to"),
+              std::string::npos)
+        << way.way << ": " << popup_text("Velmora");
+    EXPECT_TRUE(home_.presets().empty());
+    for (const auto& [path, title] : toplevels()) w().call({"destroy", path});
+    pump();
   }
-  EXPECT_TRUE(home_.presets().empty());
 }
 
 TEST_F(Batch, ReadingStopsAfterTheLimitAndClosingStopsIt) {

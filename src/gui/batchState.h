@@ -38,7 +38,9 @@ struct BatchRow {
 struct BatchRead {
   std::shared_ptr<BackgroundJob> job;
   std::atomic<std::size_t> folders_read{0};
-  std::vector<batch::Material> materials;  // grouped by folder, in natural order
+  // One per material, grouped by folder, in natural order; as read, before
+  // what the user made of them is put back.
+  std::vector<BatchRow> rows;
   std::size_t folders = 0;
   bool stopped_at_limit = false;
 };
@@ -75,9 +77,23 @@ struct BatchState {
   int generation = 0;
   std::shared_ptr<BatchRead> reading;
   std::shared_ptr<BatchWrite> writing;
+  // The rows in the order shown: the complete ones, then the incomplete
+  // ones if asked for. The first `placed` of them are in the list; the
+  // placed ones from `redraw` on are still to be drawn anew.
+  std::vector<std::size_t> order;
+  std::vector<std::size_t> position;  // of each row in `order`, or past its end
+  std::size_t placed = 0;
+  std::size_t redraw = 0;
+  int show_generation = 0;  // of the slices' events
+  bool more_armed = false;  // a slice's event is on its way
+  std::string last_folder;  // of the last row placed
+  std::string last_group;
   int picked = -1;           // the row the name field edits
   std::string last_written;  // for Show
   std::string top;           // the toplevel's path
+  // Closed while presets were written: the window is hidden and goes once
+  // the preset being written is done; its summary is then the main window's.
+  bool closing = false;
 };
 
 inline std::shared_ptr<BatchState> batch_of(const LoopState& state) {
@@ -92,6 +108,8 @@ void start_batch_write(TkWindow& window, LoopState& state, BatchState& batch);
 void build_batch_window(TkWindow& window, BatchState& batch);
 // batchWindow.cc: shows the rows anew after a reading.
 void show_batch_rows(TkWindow& window, BatchState& batch);
+// Takes the window away and stops its workers.
+void close_batch_window(TkWindow& window, LoopState& state);
 // Says what the window is doing under the list.
 void set_batch_caption(TkWindow& window, const std::string& text);
 // Enables what may be used while nothing is written, and the count in

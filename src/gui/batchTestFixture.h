@@ -77,6 +77,11 @@ class Batch : public Gui {
     ASSERT_TRUE(pump_until([&] { return reading_done(); })) << get(key_batch_caption, "-text");
   }
   const std::string& tree() { return w().path(key_batch_list); }
+  // "Show N incomplete", as a click on it does.
+  void show_incomplete() {
+    if (w().get_var(batch_incomplete_var) != "1") w().call({".batch.scope.incomplete", "invoke"});
+    pump();
+  }
   // Chooses where to look, as a click on the radio button does.
   void scope(const std::string& radio) {
     w().call({radio, "invoke"});

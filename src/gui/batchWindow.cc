@@ -2,6 +2,7 @@
 // layout is in batchLayout.cc, its reading and writing in batchRun.cc.
 #include "gui/batchWindow.h"
 
+#include <chrono>
 #include <cstdlib>
 
 #include "batch/pattern.h"
@@ -52,6 +53,64 @@ void show_row(TkWindow& window, const BatchRow& row, std::size_t index) {
   window.call(words);
 }
 
+bool is_placed(const BatchState& batch, std::size_t row) {
+  return row < batch.position.size() && batch.position[row] < batch.placed;
+}
+
+// A row not yet in the list is drawn as it is once it is placed.
+void redraw_row(TkWindow& window, BatchState& batch, std::size_t row) {
+  if (is_placed(batch, row)) show_row(window, batch.rows[row], row);
+}
+
+// A local pack is shown in one slice; a large one in slices of this, the
+// loop answering between them.
+constexpr std::chrono::milliseconds slice_budget{30};
+
+void arm_more(TkWindow& window, BatchState& batch) {
+  if (batch.more_armed) return;
+  batch.more_armed = true;
+  window.call({"after", "1", window.event_command(key_batch_more, batch.show_generation)});
+}
+
+// Draws anew, then places, rows until the slice's time is up; true once
+// every row is shown as it is.
+bool show_slice(TkWindow& window, BatchState& batch) {
+  const auto until = std::chrono::steady_clock::now() + slice_budget;
+  std::size_t done = 0;
+  auto time_is_up = [&] {
+    return ++done % 32 == 0 && std::chrono::steady_clock::now() >= until;
+  };
+  while (batch.redraw < batch.placed) {
+    const std::size_t row = batch.order[batch.redraw++];
+    show_row(window, batch.rows[row], row);
+    if (time_is_up()) return false;
+  }
+  const std::string& list = tree(window);
+  while (batch.placed < batch.order.size()) {
+    const std::size_t i = batch.order[batch.placed];
+    const BatchRow& row = batch.rows[i];
+    // A folder's line over its materials; the incomplete ones come under a
+    // line of their own.
+    const std::string folder = row.material.folder + (row.material.complete() ? '+' : '-');
+    if (batch.last_group.empty() || folder != batch.last_folder) {
+      batch.last_folder = folder;
+      batch.last_group = "f" + std::to_string(i);
+      window.call({list, "insert", "", "end", "-id", batch.last_group, "-open", "1", "-text",
+                   display_text(row.material.folder_name), "-tags", "folder"});
+    }
+    std::vector<Obj> words = {list, "insert", batch.last_group, "end", "-id", row_item(i)};
+    for (Obj& option : row_options(row)) words.push_back(std::move(option));
+    window.call(words);
+    batch.redraw = ++batch.placed;
+    if (time_is_up()) return false;
+  }
+  return true;
+}
+
+void go_on_showing(TkWindow& window, BatchState& batch) {
+  if (!show_slice(window, batch)) arm_more(window, batch);
+}
+
 // Marks the checked rows that share a name; shows the rows whose mark
 // changed.
 void mark_duplicates(TkWindow& window, BatchState& batch) {
@@ -65,7 +124,7 @@ void mark_duplicates(TkWindow& window, BatchState& batch) {
   for (std::size_t i = 0; i < batch.rows.size(); ++i) {
     if (batch.rows[i].duplicate == twice[i]) continue;
     batch.rows[i].duplicate = twice[i];
-    show_row(window, batch.rows[i], i);
+    redraw_row(window, batch, i);
   }
 }
 
@@ -121,7 +180,7 @@ void update_batch_controls(TkWindow& window, BatchState& batch) {
   const bool writing = batch.writing && !batch.writing->job->finished();
   const bool reading = batch.reading != nullptr;
   const std::string label =
-      "Generate " + std::to_string(n) + (n == 1 ? " preset" : " presets");
+      "Generate " + with_thousands(n) + (n == 1 ? " preset" : " presets");
   const std::string& go = window.path(key_batch_go);
   set_text(window, go, label);
   auto enable = [&window](std::string_view key, bool on) {
@@ -139,26 +198,52 @@ void update_batch_controls(TkWindow& window, BatchState& batch) {
 void show_batch_rows(TkWindow& window, BatchState& batch) {
   const std::string& list = tree(window);
   window.call({list, "delete", window.call({list, "children", ""})});
-  std::string folder;
-  std::string group;
+  const bool incomplete_too = window.get_var(batch_incomplete_var) == "1";
+  batch.order.clear();
+  std::size_t incomplete = 0;
+  const std::string* longest_reason = nullptr;
   for (std::size_t i = 0; i < batch.rows.size(); ++i) {
-    const BatchRow& row = batch.rows[i];
-    if (group.empty() || row.material.folder != folder) {
-      folder = row.material.folder;
-      group = "f" + std::to_string(i);
-      window.call({list, "insert", "", "end", "-id", group, "-open", "1", "-text",
-                   display_text(row.material.folder_name), "-tags", "folder"});
+    if (batch.rows[i].material.complete()) {
+      batch.order.push_back(i);
+    } else {
+      ++incomplete;
+      const std::string& reason = batch.rows[i].material.problem;
+      if (!longest_reason || reason.size() > longest_reason->size()) longest_reason = &reason;
     }
-    std::vector<Obj> words = {list, "insert", group, "end", "-id", row_item(i)};
-    for (Obj& option : row_options(row)) words.push_back(std::move(option));
-    window.call(words);
   }
+  if (incomplete_too) {
+    for (std::size_t i = 0; i < batch.rows.size(); ++i) {
+      if (!batch.rows[i].material.complete()) batch.order.push_back(i);
+    }
+  }
+  batch.position.assign(batch.rows.size(), batch.rows.size());
+  for (std::size_t at = 0; at < batch.order.size(); ++at) batch.position[batch.order[at]] = at;
+  batch.placed = batch.redraw = 0;
+  batch.last_group.clear();
+  ++batch.show_generation;
+  batch.more_armed = false;
   batch.picked = -1;
+
+  const std::string toggle = batch.top + ".scope.incomplete";
+  if (incomplete == 0) {
+    window.call({"pack", "forget", toggle});
+  } else {
+    set_text(window, toggle, "Show " + with_thousands(incomplete) + " incomplete");
+    window.call({"pack", toggle, "-side", "right", "-padx", "6"});
+  }
+  if (incomplete_too && longest_reason != nullptr) {
+    // The reason is read whole: its column is as wide as the longest one.
+    const long wanted = window.call({"font", "measure", default_font, *longest_reason})
+                            .as_integer().value_or(0) + 12;
+    const long now = window.call({list, "column", "note", "-width"}).as_integer().value_or(0);
+    if (wanted > now) window.call({list, "column", "note", "-width", Obj::integer(wanted)});
+  }
   mark_duplicates(window, batch);
+  go_on_showing(window, batch);
   // The first material takes the focus, so that Space toggles it at once.
-  if (!batch.rows.empty()) {
-    window.call({list, "focus", row_item(0)});
-    window.call({list, "selection", "set", row_item(0)});
+  if (!batch.order.empty()) {
+    window.call({list, "focus", row_item(batch.order[0])});
+    window.call({list, "selection", "set", row_item(batch.order[0])});
     window.call({list, "yview", "moveto", "0"});
   } else {
     window.set_var(batch_name_var, Obj(""));
@@ -166,13 +251,37 @@ void show_batch_rows(TkWindow& window, BatchState& batch) {
   update_batch_controls(window, batch);
 }
 
+void on_batch_incomplete(TkWindow& window, LoopState& state) {
+  if (auto batch = batch_of(state)) show_batch_rows(window, *batch);
+}
+
+void on_batch_more(TkWindow& window, LoopState& state, int generation) {
+  auto batch = batch_of(state);
+  if (!batch || generation != batch->show_generation) return;
+  batch->more_armed = false;
+  go_on_showing(window, *batch);
+}
+
+bool batch_showing(const LoopState& state) {
+  auto batch = batch_of(state);
+  return batch && (batch->placed < batch->order.size() || batch->redraw < batch->placed);
+}
+
 void on_batch(TkWindow& window, LoopState& state) {
   // The selected list's maps come from the folder listed.
   if (state.selected.empty() || state.listedFolder.empty()) return;
   if (auto open = batch_of(state)) {
+    open->closing = false;
     window.call({"wm", "deiconify", open->top});
     window.call({"raise", open->top});
     window.call({"focus", "-force", tree(window)});
+    // What is arranged now is read again; a batch being written goes on.
+    if (!batch_writing(state)) {
+      open->pattern = batch::pattern_of(state.selected);
+      open->listed = state.listedFolder;
+      open->any_case = state.any_case;
+      start_batch_read(window, *open);
+    }
     return;
   }
   auto batch = std::make_shared<BatchState>();
@@ -198,7 +307,7 @@ void on_batch_toggle(TkWindow& window, LoopState& state, int row) {
   BatchRow& r = batch->rows[static_cast<std::size_t>(row)];
   if (!r.checkable()) return;
   r.wanted = !r.wanted;
-  show_row(window, r, static_cast<std::size_t>(row));
+  redraw_row(window, *batch, static_cast<std::size_t>(row));
   mark_duplicates(window, *batch);
   update_batch_controls(window, *batch);
 }
@@ -225,7 +334,7 @@ void on_batch_rename(TkWindow& window, LoopState& state) {
   row->name = typed;
   row->edited = true;
   row->name_problem = check_shader_name(typed);
-  show_row(window, *row, static_cast<std::size_t>(batch->picked));
+  redraw_row(window, *batch, static_cast<std::size_t>(batch->picked));
   show_name_problem(window, row);
   mark_duplicates(window, *batch);
   update_batch_controls(window, *batch);
@@ -238,17 +347,35 @@ void on_batch_edit_done(TkWindow& window, LoopState& state) {
 void on_batch_check_all(TkWindow& window, LoopState& state, bool checked) {
   auto batch = batch_of(state);
   if (!batch || batch_writing(state)) return;
-  for (std::size_t i = 0; i < batch->rows.size(); ++i) {
-    BatchRow& row = batch->rows[i];
-    if (!row.material.complete() || row.wanted == checked) continue;
-    row.wanted = checked;
-    show_row(window, row, i);
+  for (BatchRow& row : batch->rows) {
+    if (row.material.complete()) row.wanted = checked;
   }
+  // Every row shown is drawn anew, in slices.
+  const std::size_t placed = batch->placed;
+  batch->placed = 0;
   mark_duplicates(window, *batch);
+  batch->placed = placed;
+  batch->redraw = 0;
+  go_on_showing(window, *batch);
   update_batch_controls(window, *batch);
 }
 
 void on_batch_close(TkWindow& window, LoopState& state) {
+  auto batch = batch_of(state);
+  if (!batch) return;
+  if (batch_writing(state)) {
+    // As Cancel: the preset being written is finished, and what was written
+    // is said once it is (on_batch_written), in the main window.
+    batch->closing = true;
+    batch->writing->job->interrupt();
+    window.call({"wm", "withdraw", batch->top});
+    window.try_call({"focus", window.path(key_batch)});
+    return;
+  }
+  close_batch_window(window, state);
+}
+
+void close_batch_window(TkWindow& window, LoopState& state) {
   auto batch = batch_of(state);
   if (!batch) return;
   // Closing stops both workers at once; a preset being written is finished

@@ -47,6 +47,14 @@ void on_batch_create_output(TkWindow& window, LoopState& state);
 // written there.
 void on_batch_choose_output(TkWindow& window, LoopState& state);
 
+// "Show N incomplete": the incomplete materials after the complete ones, or
+// not at all.
+void on_batch_incomplete(TkWindow& window, LoopState& state);
+// The next slice of rows to show or redraw, so that no pack holds the loop.
+void on_batch_more(TkWindow& window, LoopState& state, int generation);
+// True while rows are still being shown or redrawn.
+bool batch_showing(const LoopState& state);
+
 // True while the batch writes its presets.
 bool batch_writing(const LoopState& state);
 

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include "gui/batchTestFixture.h"
+#include "gui/popups.h"
+#include "gui/widgets.h"
 
 namespace velmora::gui {
 namespace {
@@ -41,6 +43,10 @@ TEST_F(Batch, ANestedPackGivesOnePresetPerMaterial) {
   open_batch();
   EXPECT_EQ(w().call({"wm", "title", ".batch"}).str(), "Batch");
   EXPECT_EQ(w().get_var(batch_scope_var), "1");
+  EXPECT_EQ(w().call({".batch.scope.incomplete", "cget", "-text"}).str(), "Show 2 incomplete");
+  Names complete_ones;
+  for (const Row& r : rows()) complete_ones.push_back(r.name);
+  show_incomplete();
 
   std::vector<Row> all = rows();
   Names order;
@@ -48,6 +54,7 @@ TEST_F(Batch, ANestedPackGivesOnePresetPerMaterial) {
   Names want = {"Metal01_2K", "Wood9_2K", "Wood049_2K", "Wood050_2K", "Wood051_2K", "Wood052_2K"};
   if (::geteuid() == 0) want.insert(want.begin(), "Locked_2K");  // root reads it all the same
   EXPECT_EQ(order, want);
+  EXPECT_EQ(complete_ones, Names(want.begin(), want.end() - 2));
   EXPECT_EQ(row_named("Wood049_2K").maps, "4 of 4 maps");
   EXPECT_EQ(row_named("Wood049_2K").mark, "\u2611");
   EXPECT_EQ(row_named("Wood049_2K").folder, "Wood049");
@@ -55,6 +62,9 @@ TEST_F(Batch, ANestedPackGivesOnePresetPerMaterial) {
   EXPECT_EQ(row_named("Wood051_2K").note, "no \u2026_Opacity.png");
   EXPECT_EQ(row_named("Wood051_2K").tag, "greyed");
   EXPECT_EQ(row_named("Wood052_2K").note, "two files for \u2026_Color.jpg");
+  // The reason is readable whole.
+  EXPECT_GE(number({tree(), "column", "note", "-width"}),
+            number({"font", "measure", default_font, row_named("Wood052_2K").note}));
   EXPECT_EQ(row_named("Wood052_2K").mark, "\u2013");
   // Greyed rows cannot be checked.
   const std::string wood051 = row_named("Wood051_2K").item;
@@ -100,9 +110,11 @@ TEST_F(Batch, AFlatPackWithARoleInTwoSlots) {
   // Only this folder.
   scope(".batch.scope.here");
   ASSERT_TRUE(pump_until([&] { return reading_done(); }));
+  show_incomplete();
   Names order;
   for (const Row& r : rows()) order.push_back(r.name);
-  EXPECT_EQ(order, (Names{"Bricks01", "Bricks02", "Bricks03", "Bricks10"}));
+  // The complete ones first.
+  EXPECT_EQ(order, (Names{"Bricks01", "Bricks02", "Bricks10", "Bricks03"}));
   EXPECT_EQ(row_named("Bricks03").note, "no \u2026_NRM.jpg");
   EXPECT_EQ(row_named("Bricks01").maps, "3 of 3 maps");
   generate_batch();
@@ -122,6 +134,7 @@ TEST_F(Batch, GenericNamesAreNamedAfterTheirFolders) {
   list_folder(pack + "/Old Oak");
   arrange({"color.jpg", "normal.png"});
   open_batch();
+  show_incomplete();
   EXPECT_EQ(row_named("Half").note, "no normal.png");
   EXPECT_EQ(row_named("Raw\xef\xbf\xbd\xef\xbf\xbd").maps, "2 of 2 maps");
   generate_batch();
@@ -216,6 +229,100 @@ TEST_F(Batch, TheKeyboardDrivesTheWindow) {
   press("Escape");
   EXPECT_EQ(w().call({"winfo", "exists", ".batch"}).str(), "0");
   EXPECT_EQ(state_.batch, nullptr);
+}
+
+TEST_F(Batch, UndoKeysInTheBatchWindowLeaveTheMainWindowAlone) {
+  if (!can_press_keys()) GTEST_SKIP() << "needs xdotool";
+  const std::string pack = images_ / "U";
+  for (const char* m : {"A", "B"}) make_files(pack + "/" + m, {std::string(m) + "_c.jpg"});
+  list_folder(pack + "/A");
+  arrange({"A_c.jpg"});
+  open_batch();
+  w().call({"focus", "-force", w().path(key_batch_name)});
+  press("x ctrl+z ctrl+shift+z ctrl+y");
+  EXPECT_EQ(shown(key_outbox), Names{"A_c.jpg"});
+  w().call({"focus", "-force", tree()});
+  press("ctrl+z");
+  EXPECT_EQ(shown(key_outbox), Names{"A_c.jpg"});
+  // In the main window they are Undo and Redo as before.
+  invoke(key_batch_close);
+  w().call({"focus", "-force", w().path(key_inbox)});
+  press("ctrl+z");
+  EXPECT_TRUE(shown(key_outbox).empty());
+}
+
+TEST_F(Batch, BatchAgainReadsWhatIsArrangedNow) {
+  const std::string pack = images_ / "R";
+  for (const char* m : {"A", "B"}) {
+    make_files(pack + "/" + m, {std::string(m) + "_c.jpg", std::string(m) + "_n.png"});
+  }
+  list_folder(pack + "/A");
+  arrange({"A_c.jpg"});
+  open_batch();
+  EXPECT_EQ(row_named("B").maps, "1 of 1 map");
+  arrange({"A_n.png"});
+  open_batch();
+  EXPECT_EQ(row_named("B").maps, "2 of 2 maps");
+  generate_batch();
+  const auto written = presets_by_name();
+  ASSERT_EQ(written.size(), 2u);
+  EXPECT_EQ(written.at("B"), expected_preset(pack + "/B", {"B_c.jpg", "B_n.png"}));
+}
+
+TEST_F(Batch, KeysStayInTheBatchWindowAfterAMessage) {
+  if (!can_press_keys()) GTEST_SKIP() << "needs xdotool";
+  const std::string pack = images_ / "M";
+  for (const char* m : {"A", "B"}) make_files(pack + "/" + m, {std::string(m) + "_c.jpg"});
+  list_folder(pack + "/A");
+  arrange({"A_c.jpg"});
+  // The main window had the keys last, in its list of available images.
+  w().call({"focus", "-force", w().path(key_inbox)});
+  w().call({"update"});
+  open_batch();
+  fs::remove_all(testing::fs_path(home_.output()));
+  w().call({"focus", "-force", tree()});
+  press("Return");
+  ASSERT_NE(popup_text("Velmora").find("does not exist"), std::string::npos);
+  // From the message's Close to its "Create it", and pressed.
+  press("Tab space");
+  ASSERT_TRUE(pump_until([&] { return home_.presets().size() == 2; }));
+  pump_until([&] { return get(key_batch_summary, "-text").find("Wrote") != std::string::npos; });
+  EXPECT_EQ(w().call({"winfo", "toplevel", w().call({"focus"})}).str(), ".batch");
+  w().call({"focus", "-force", tree()});
+  const std::string before = rows()[0].mark;
+  // A message while the batch window has the keys gives them back to it.
+  show_error(w(), "a message");
+  pump();
+  press("Escape");
+  EXPECT_EQ(w().call({"winfo", "exists", ".batch"}).str(), "1");
+  press("space");
+  EXPECT_NE(rows()[0].mark, before);
+  EXPECT_EQ(shown(key_outbox), Names{"A_c.jpg"});
+}
+
+TEST_F(Batch, OpensCentredOverTheMainWindowAndKeepsItsWidth) {
+  const std::string pack = images_ / "W";
+  for (const char* m : {"A", "B"}) make_files(pack + "/" + m, {std::string(m) + "_c.jpg"});
+  list_folder(pack + "/A");
+  arrange({"A_c.jpg"});
+  w().call({"update"});
+  open_batch();
+  w().call({"update"});
+  auto centre = [&](const std::string& top, const char* pos, const char* size) {
+    return number({"winfo", pos, top}) + number({"winfo", size, top}) / 2;
+  };
+  const long screen_w = number({"winfo", "screenwidth", "."});
+  const long width = number({"winfo", "width", ".batch"});
+  if (width < screen_w) {
+    EXPECT_NEAR(centre(".batch", "rootx", "width"), centre(".", "rootx", "width"), 30);
+  }
+  // A long summary wraps inside the window instead of widening it.
+  set_text(w(), w().path(key_batch_summary), std::string(400, 'x') + " " + std::string(400, 'y'));
+  w().call({"update"});
+  EXPECT_EQ(number({"winfo", "width", ".batch"}), width);
+  generate_batch();
+  w().call({"update"});
+  EXPECT_EQ(number({"winfo", "width", ".batch"}), width);
 }
 
 }  // namespace

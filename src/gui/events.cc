@@ -70,6 +70,8 @@ constexpr EventRow event_table[] = {
     {key_batch_show, EventId::batch_show, by_user, Carries::nothing},
     {key_batch_create_output, EventId::batch_create_output, by_user, Carries::nothing},
     {key_batch_choose_output, EventId::batch_choose_output, by_user, Carries::nothing},
+    {key_batch_incomplete, EventId::batch_incomplete, by_user, Carries::nothing},
+    {key_batch_more, EventId::batch_more, by_window, Carries::generation},
     {key_undo, EventId::undo, by_user, Carries::nothing},
     {key_redo, EventId::redo, by_user, Carries::nothing},
     // Leaving a field is no action: the notes of the last one stay.

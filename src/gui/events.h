@@ -71,6 +71,8 @@ enum class EventId {
   batch_show,
   batch_create_output,
   batch_choose_output,
+  batch_incomplete,
+  batch_more,
   // Undo and Redo, and the end of a visit to a text field.
   undo,
   redo,

@@ -65,12 +65,20 @@ void take(TkWindow& window, LoopState& state, ChooserFor purpose, const std::str
 }
 
 void tk_chooser(TkWindow& window, LoopState& state, ChooserFor purpose) {
-  std::vector<Obj> words = {"tk_chooseDirectory", "-parent", ".", "-title",
+  // The dialog belongs to the window it was asked from, and the keys go back
+  // there once it closes.
+  const std::string focused = window.call({"focus"}).str();
+  const std::string parent =
+      focused.empty() ? std::string(".") : window.call({"winfo", "toplevel", focused}).str();
+  std::vector<Obj> words = {"tk_chooseDirectory", "-parent", parent, "-title",
                             purpose == ChooserFor::output ? output_chooser_title : chooser_title,
                             "-mustexist", "1"};
   const std::string start = start_folder(window, state, purpose);
   if (!start.empty()) words.insert(words.end(), {"-initialdir", start});
   Obj chosen = window.call(words);
+  if (!focused.empty() && window.call({"winfo", "exists", focused}).str() == "1") {
+    window.call({"focus", "-force", focused});
+  }
   if (!chosen.str().empty()) take(window, state, purpose, chosen.str());
 }
 

@@ -5,22 +5,13 @@
 #include "platform/folderReader.h"
 #include "platform/system.h"
 #include "selection/listOrder.h"
+#include "shader/displayText.h"
 #include "shader/shaderWriter.h"
 
 namespace velmora::gui {
 namespace {
 
 constexpr const char* too_many_entries = "too many entries to list";
-
-std::string with_thousands(std::size_t n) {
-  std::string digits = std::to_string(n);
-  std::string out;
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-    out += digits[i];
-  }
-  return out;
-}
 
 void set_caption(TkWindow& window, std::string_view text) {
   set_text(window, window.path(key_inbox_caption), text);

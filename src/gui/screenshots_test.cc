@@ -129,6 +129,9 @@ TEST(Screenshots, TheBatchWindow) {
     if (window->call({".batch.caption", "cget", "-text"}).str().find(" read") != std::string::npos) break;
     ::usleep(10000);
   }
+  // The incomplete ones too, after the complete ones.
+  window->call({".batch.scope.incomplete", "invoke"});
+  handle_pending(*window, state);
   window->call({"wm", "geometry", ".batch", "+40+40"});
   window->call({"update"});
   window->call({".batch.list.tree", "selection", "set", "m5"});

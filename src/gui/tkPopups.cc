@@ -25,9 +25,19 @@ void TkWindow::define_popup_commands() {
     // by its timer while the user works elsewhere takes nothing from them.
     // Tk moves the focus off the dead pop-up only after this, hence "after
     // idle".
+    // The focus goes back to the window the pop-up was opened from, which
+    // need not be the main one.
+    std::string back;
+    if (auto from = popup_return_.find(top); from != popup_return_.end()) {
+      back = from->second;
+      popup_return_.erase(from);
+    }
     if (popups_with_focus_.erase(top) != 0) {
-      std::string last = call({"focus", "-lastfor", "."}).str();
-      if (!last.empty() && last != ".") try_call({"after", "idle", Obj::list({refocus_cmd, last})});
+      if (back.empty() || back == top || back.rfind(top + ".", 0) == 0 ||
+          call({"winfo", "exists", back}).str() != "1") {
+        back = call({"focus", "-lastfor", "."}).str();
+      }
+      if (!back.empty() && back != ".") try_call({"after", "idle", Obj::list({refocus_cmd, back})});
     }
     return Obj();
   });
@@ -90,6 +100,7 @@ void TkWindow::build_popup(const std::string& top, std::string_view title, std::
   if (close_after_ms > 0) timer = call({"after", Obj::integer(close_after_ms), close_script});
   popup_timers_[top] = timer;
   call({"bind", top, "<Destroy>", Obj::list({popup_closed_cmd, "%W"})});
+  popup_return_[top] = call({"focus"}).str();
   call({"focus", top + ".close"});
 }
 

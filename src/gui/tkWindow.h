@@ -245,6 +245,8 @@ class TkWindow {
   std::vector<std::unique_ptr<Watch>> watches_;
   std::map<std::string, Obj> popup_timers_;  // toplevel path -> "after" id
   std::set<std::string> popups_with_focus_;   // closed by the user from inside
+  // toplevel path -> the widget that had the focus when it opened
+  std::map<std::string, std::string> popup_return_;
   int popups_made_ = 0;
   std::string folder_var_, shader_var_;
   std::vector<std::string> background_errors_;

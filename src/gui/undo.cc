@@ -28,7 +28,7 @@ constexpr Shortcut command_keys[] = {
 
 history::Snapshot snapshot_of(TkWindow& window, const LoopState& state) {
   return {state.folder_text, state.selected, window.get_var(shader_var), state.sort_by_name,
-          state.written};
+          state.any_case, state.written};
 }
 
 std::string images(std::size_t count) {
@@ -75,6 +75,14 @@ void restore(TkWindow& window, LoopState& state, history::Snapshot snapshot) {
   if (snapshot.sort_by_name != state.sort_by_name) {
     window.set_var(sort_var, Obj::integer(snapshot.sort_by_name ? 1 : 0));
     on_sort(window, state, snapshot.sort_by_name);
+  }
+  if (snapshot.any_case != state.any_case) {
+    window.set_var(any_case_var, Obj::integer(snapshot.any_case ? 1 : 0));
+    if (snapshot.folder != state.folder_text) {
+      state.any_case = snapshot.any_case;  // the folder's own listing below honours it
+    } else {
+      on_any_case(window, state, snapshot.any_case);
+    }
   }
   state.built = snapshot;
   state.restoring = std::move(snapshot);
@@ -147,7 +155,12 @@ void after_event(TkWindow& window, LoopState& state, const WindowEvent& event) {
     state.built = std::move(now);
     return;
   }
-  if (is_user_action(event.id)) {
+  history::Snapshot same = state.built;
+  same.any_case = now.any_case;
+  if (event.id == EventId::any_case && now == same) {
+    // Switching "Any case" alone: the step before keeps the listing it was
+    // made in.
+  } else if (is_user_action(event.id)) {
     const bool typing = folder_event && cause == Cause::typing;
     state.history.record(state.built, now,
                          typing ? history::Step::typing_folder : history::Step::action);

@@ -363,5 +363,42 @@ TEST_F(Undo, InDoneUndoGoesBackToReadyAndRedoWritesNothing) {
   EXPECT_EQ(home_.presets().size(), 2u);
 }
 
+TEST_F(Undo, RemembersAnyCase) {
+  // Listed in name order, so that the lists read the same on every disk.
+  list_sorted({"A.JPG", "b.jpg", "c.jpg"});
+  EXPECT_EQ(shown(key_inbox), (Names{"b.jpg", "c.jpg"}));
+  const std::string& box = w().path(key_any_case);
+  auto switch_any_case = [&] {
+    focus(key_any_case);
+    press("space");
+    pump_until([&] { return state_.listing == nullptr; });
+    pump();
+  };
+  switch_any_case();
+  ASSERT_EQ(w().get_var(any_case_var), "1") << box;
+  ASSERT_EQ(shown(key_inbox), (Names{"A.JPG", "b.jpg", "c.jpg"}));
+  select(key_inbox, {0, 1});
+  invoke(key_move);
+  ASSERT_EQ(shown(key_outbox), (Names{"A.JPG", "b.jpg"}));
+  invoke(key_clear);
+  switch_any_case();
+  ASSERT_EQ(w().get_var(any_case_var), "0");
+  ASSERT_EQ(shown(key_inbox), (Names{"b.jpg", "c.jpg"}));
+  focus(key_inbox);
+  press("ctrl+z");
+  pump_until([&] { return state_.listing == nullptr && !state_.restoring; });
+  pump();
+  EXPECT_EQ(w().get_var(any_case_var), "1");
+  EXPECT_EQ(shown(key_inbox), (Names{"A.JPG", "b.jpg", "c.jpg"}));
+  EXPECT_EQ(shown(key_outbox), (Names{"A.JPG", "b.jpg"}));
+  // Redo goes back to what was undone, "Any case" with it.
+  press("ctrl+y");
+  pump_until([&] { return state_.listing == nullptr && !state_.restoring; });
+  pump();
+  EXPECT_EQ(w().get_var(any_case_var), "0");
+  EXPECT_TRUE(shown(key_outbox).empty());
+  EXPECT_EQ(shown(key_inbox), (Names{"b.jpg", "c.jpg"}));
+}
+
 }  // namespace
 }  // namespace velmora::gui

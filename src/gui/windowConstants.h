@@ -5,6 +5,7 @@
 #define VELMORA_GUI_WINDOWCONSTANTS_H_
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace velmora::gui {
@@ -77,6 +78,24 @@ inline constexpr std::string_view help_text =
     "\n"
     "-7- Use the Reset-button to create another shader without quitting the application.";
 
+// Shown below help_text, which stays as it is: what the window does beside
+// its numbered steps.
+inline constexpr std::string_view help_more_text =
+    "More\n"
+    "\n"
+    "Batch\u2026 writes one shader per material of a texture pack, each found by the names of the\n"
+    "     files arranged on the right, in this folder and the folders beside it.\n"
+    "Undo and Redo: Ctrl+Z, and Ctrl+Y or Ctrl+Shift+Z, take back the folder, the lists and the name.\n"
+    "Any case also lists images whose extensions are in capitals, such as .JPG.\n"
+    "The preview shows the image last clicked or reached with the arrow keys, in either list.\n"
+    "Drop a folder on the window to list it, or images of one folder to list it and add them.";
+
+// What Help shows: help_text, then help_more_text.
+inline std::string_view help_shown_text() {
+  static const std::string text = std::string(help_text) + "\n\n" + std::string(help_more_text);
+  return text;
+}
+
 // About names the system it runs on (platform::about_system()) between
 // these two.
 inline constexpr std::string_view about_text_start =
@@ -98,7 +117,7 @@ struct PopupSettings {
   std::size_t line_width;  // characters
   long close_after_ms;
 };
-inline constexpr PopupSettings help_popup = {"Help", help_text, 100, 50'000};
+inline constexpr PopupSettings help_popup = {"Help", help_text, 100, 50'000};  // + help_more_text
 // Failures stay until the user closes them.
 inline constexpr PopupSettings error_popup = {"Velmora", "", 80, 0};
 
@@ -200,6 +219,9 @@ inline constexpr std::string_view key_batch_close = "-BATCH-CLOSE-";
 inline constexpr std::string_view key_batch_show = "-BATCH-SHOW-";
 inline constexpr std::string_view key_batch_create_output = "-BATCH-CREATE-OUTPUT-";
 inline constexpr std::string_view key_batch_choose_output = "-BATCH-CHOOSE-OUTPUT-";
+// "Show N incomplete" switched; the next slice of rows to show or redraw.
+inline constexpr std::string_view key_batch_incomplete = "-BATCH-INCOMPLETE-";
+inline constexpr std::string_view key_batch_more = "-BATCH-MORE-";
 // Elements of the batch window that tests and handlers reach by key.
 inline constexpr std::string_view key_batch_window = "-BATCH-WINDOW-";
 inline constexpr std::string_view key_batch_list = "-BATCH-LIST-";
@@ -211,6 +233,7 @@ inline constexpr std::string_view key_batch_progress_text = "-BATCH-PROGRESS-TEX
 inline constexpr std::string_view key_batch_summary = "-BATCH-SUMMARY-";
 inline constexpr const char* batch_scope_var = "::velmora::batch_scope";
 inline constexpr const char* batch_name_var = "::velmora::batch_name";
+inline constexpr const char* batch_incomplete_var = "::velmora::batch_incomplete";
 inline constexpr std::string_view label_batch = "Batch\u2026";
 inline constexpr std::string_view batch_title = "Batch";
 inline constexpr std::string_view label_this_folder = "This folder";

@@ -22,6 +22,9 @@ struct Snapshot {
   std::vector<std::string> selected;  // the selected list, in channel order
   std::string shader;                 // the shader name field's text
   bool sort_by_name = false;
+  // "Any case": which files the folder's listing holds. Switching it alone
+  // is no step, but a step undone brings back the listing it was made in.
+  bool any_case = false;
   // The preset of the Done state; "" in Ready. Undo never removes it: it
   // only leaves Done, and Redo enters it again without writing.
   std::string written;

@@ -8,7 +8,7 @@ namespace velmora::history {
 namespace {
 
 Snapshot with(std::string folder, std::vector<std::string> selected = {}, std::string shader = "") {
-  return Snapshot{std::move(folder), std::move(selected), std::move(shader), false, ""};
+  return Snapshot{std::move(folder), std::move(selected), std::move(shader), false, false, ""};
 }
 
 TEST(History, UndoAndRedoWalkTheStepsBothWays) {

@@ -6,6 +6,7 @@
 #ifndef VELMORA_SHADER_DISPLAYTEXT_H_
 #define VELMORA_SHADER_DISPLAYTEXT_H_
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,9 @@ int first_control_char(std::string_view bytes);
 
 // A short name for a control character, such as "line feed" or "0x1B".
 std::string control_char_name(int c);
+
+// `n` with commas between groups of three digits: "5,000", "999".
+std::string with_thousands(std::size_t n);
 
 }  // namespace velmora
 

@@ -38,5 +38,14 @@ TEST(ControlChars, AreFoundAndNamed) {
   EXPECT_EQ(control_char_name(0x1b), "0x1B");
 }
 
+TEST(WithThousands, GroupsDigitsByThree) {
+  const struct {
+    std::size_t n;
+    const char* text;
+  } cases[] = {{0, "0"}, {999, "999"}, {1000, "1,000"}, {5000, "5,000"},
+               {123456, "123,456"}, {1234567, "1,234,567"}};
+  for (const auto& c : cases) EXPECT_EQ(with_thousands(c.n), c.text) << c.n;
+}
+
 }  // namespace
 }  // namespace velmora
