@@ -22,16 +22,13 @@ using namespace velmora::gui;
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
+using velmora::bench::batch_read;
+using velmora::bench::run_until;
+using velmora::bench::text_of;
+
 namespace {
 
 void touch(const fs::path& file) { std::ofstream(file, std::ios::binary) << "img"; }
-
-void run_until(TkWindow& window, LoopState& state, const std::function<bool()>& done) {
-  while (!done()) {
-    handle_pending(window, state);
-    if (!done()) window.call({"after", "1"});
-  }
-}
 
 // Handles events for `ms`: what the window does after a click, done in
 // slices or at once, is over well before.
@@ -41,13 +38,6 @@ void run_for(TkWindow& window, LoopState& state, long ms) {
     handle_pending(window, state);
     window.call({"after", "1"});
   }
-}
-
-bool batch_read(TkWindow& window) {
-  if (window.call({"winfo", "exists", ".batch"}).str() != "1") return false;
-  const std::string caption =
-      window.call({window.path(key_batch_caption), "cget", "-text"}).str();
-  return caption.find(" read") != std::string::npos && caption.find("Reading") == std::string::npos;
 }
 
 // Lists `folder`, arranges `map` alone and measures Batch…, Check none and

@@ -19,24 +19,11 @@
 using namespace velmora::gui;
 using Clock = std::chrono::steady_clock;
 
+using velmora::bench::batch_read;
+using velmora::bench::run_until;
+using velmora::bench::text_of;
+
 namespace {
-
-void run_until(TkWindow& window, LoopState& state, const std::function<bool()>& done) {
-  while (!done()) {
-    handle_pending(window, state);
-    if (!done()) window.call({"after", "1"});
-  }
-}
-
-std::string text_of(TkWindow& window, std::string_view key) {
-  return window.call({window.path(key), "cget", "-text"}).str();
-}
-
-bool batch_read(TkWindow& window) {
-  if (window.call({"winfo", "exists", ".batch"}).str() != "1") return false;
-  const std::string caption = text_of(window, key_batch_caption);
-  return caption.find(" read") != std::string::npos && caption.find("Reading") == std::string::npos;
-}
 
 // The first number in `text` after `after`, commas skipped.
 long number_after(const std::string& text, const std::string& after) {

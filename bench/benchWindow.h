@@ -4,11 +4,14 @@
 #define VELMORA_BENCH_BENCHWINDOW_H_
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "gui/ShaderGUI.h"
 #include "gui/tkWindow.h"
+#include "gui/windowConstants.h"
 
 namespace velmora::bench {
 
@@ -23,6 +26,26 @@ inline std::unique_ptr<gui::TkWindow> open_window(gui::LoopState& state) {
   gui::build_window(*window);
   gui::handle_pending(*window, state);
   return window;
+}
+
+// Handles the window's events until `done`, as the loop would.
+inline void run_until(gui::TkWindow& window, gui::LoopState& state,
+                      const std::function<bool()>& done) {
+  while (!done()) {
+    gui::handle_pending(window, state);
+    if (!done()) window.call({"after", "1"});
+  }
+}
+
+inline std::string text_of(gui::TkWindow& window, std::string_view key) {
+  return window.call({window.path(key), "cget", "-text"}).str();
+}
+
+// The batch window is open and has read its folders.
+inline bool batch_read(gui::TkWindow& window) {
+  if (window.call({"winfo", "exists", ".batch"}).str() != "1") return false;
+  const std::string caption = text_of(window, gui::key_batch_caption);
+  return caption.find(" read") != std::string::npos && caption.find("Reading") == std::string::npos;
 }
 
 }  // namespace velmora::bench

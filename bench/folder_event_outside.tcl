@@ -12,38 +12,10 @@ wm withdraw .
 lassign $argv dir expected rounds
 set variants [lrange $argv 3 end]
 
-set ticker {
-  proc ::bench_tick {} {
-    set now [clock microseconds]
-    if {$now - $::bench_last > $::bench_max} {set ::bench_max [expr {$now - $::bench_last}]}
-    set ::bench_last $now
-    after 1 ::bench_tick
-  }
-  set ::bench_last [clock microseconds]; set ::bench_max 0; ::bench_tick
-}
+source [file join [file dirname [info script]] outside.tcl]
 
-proc wait_until {script {limit_ms 60000}} {
-  set deadline [expr {[clock milliseconds] + $limit_ms}]
-  while {![uplevel 1 $script]} {
-    if {[clock milliseconds] > $deadline} {error "timed out waiting for: $script"}
-    after 2
-  }
-}
-
-# Starts one program and returns its interpreter's name.
 proc start {command} {
-  set before [winfo interps]
-  set pid [exec {*}$command >@stdout 2>@stderr &]
-  set app ""
-  wait_until {
-    foreach name [winfo interps] {
-      if {$name ni $before} {set app $name}
-    }
-    expr {$app ne ""}
-  }
-  wait_until {expr {![catch {send $app [list winfo ismapped .]} m] && $m == 1}}
-  send $app $::ticker
-  return [list $app [lindex $pid end]]
+  start_program $command
 }
 
 proc peak_rss_kb {pid} {

@@ -14,6 +14,7 @@
 #include <set>
 #include <thread>
 
+#include "gui/realProgramFixture.h"
 #include "gui/tkWindow.h"
 #include "settings/settings.h"
 #include "testsupport/testSupport.h"
@@ -23,85 +24,19 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class RealProgram : public ::testing::Test {
+class RealProgram : public RealProgramFixture {
  protected:
-  void SetUp() override {
-    std::string error;
-    tk_ = TkWindow::create(error);
-    ASSERT_NE(tk_, nullptr) << "no display? " << error;
-  }
-  void TearDown() override {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
-  }
-
-  std::set<std::string> interps() {
-    std::set<std::string> names;
-    for (const Obj& name : tk_->call({"winfo", "interps"}).items()) names.insert(name.str());
-    return names;
-  }
-
-  // Starts the binary with $HOME at the scratch home and, if above zero, a
-  // file-size limit of `fsize` bytes; waits for its window.
+  // Starts the binary with its settings in the scratch config folder and, if
+  // above zero, a file-size limit of `fsize` bytes; waits for its window.
   void start(rlim_t fsize = 0) {
-    std::set<std::string> before = interps();
-    pid_ = ::fork();
-    if (pid_ == 0) {
+    start_program([&] {
       if (fsize > 0) {
         rlimit limit{fsize, fsize};
         ::setrlimit(RLIMIT_FSIZE, &limit);
       }
       ::setenv("XDG_CONFIG_HOME", config_.path().c_str(), 1);
-      ::execl(VELMORA_BINARY, VELMORA_BINARY, static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ASSERT_GT(pid_, 0);
-    auto deadline = std::chrono::steady_clock::now() + 20s;
-    while (app_.empty() && std::chrono::steady_clock::now() < deadline) {
-      for (const std::string& name : interps()) {
-        if (before.count(name) == 0) app_ = name;
-      }
-      std::this_thread::sleep_for(20ms);
-    }
-    ASSERT_FALSE(app_.empty()) << "the program's window did not appear";
-    ASSERT_TRUE(eventually([&] { return send({"winfo", "ismapped", "."}) == "1"; }));
+    });
   }
-
-  // Runs one command in the program and returns its result.
-  std::string send(const std::vector<Obj>& command) {
-    return tk_->call({"send", app_, Obj::list(command)}).str();
-  }
-  void send_async(const std::vector<Obj>& command) {
-    tk_->call({"send", "-async", app_, Obj::list(command)});
-    tk_->call({"update"});  // flushes the request to the X server
-  }
-  bool eventually(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
-    auto deadline = std::chrono::steady_clock::now() + limit;
-    for (;;) {
-      try {
-        if (done()) return true;
-      } catch (const TclError&) {
-      }
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      std::this_thread::sleep_for(20ms);
-    }
-  }
-  // The program's wait status once it has ended within `limit`, or -1.
-  int wait_exit(std::chrono::milliseconds limit) {
-    auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-      int status = 0;
-      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-        pid_ = -1;
-        return status;
-      }
-      std::this_thread::sleep_for(10ms);
-    }
-    return -1;
-  }
-  bool alive() { return ::waitpid(pid_, nullptr, WNOHANG) == 0; }
 
   // The settings file as it is now: its folder, sort, and whether it is
   // there and whole.
@@ -122,9 +57,6 @@ class RealProgram : public ::testing::Test {
   testing::ScratchHome home_;
   testing::TempDir config_;
   const std::string settings_file_ = config_.path() + "/velmora/settings.json";
-  std::unique_ptr<TkWindow> tk_;
-  pid_t pid_ = -1;
-  std::string app_;
 };
 
 TEST_F(RealProgram, AFileSizeLimitGivesAMessageNotADeath) {

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "gui/realProgramFixture.h"
 #include "gui/tkWindow.h"
 #include "testsupport/testSupport.h"
 
@@ -31,59 +32,21 @@ constexpr const char* flush_ms = "2000";  // each flush; a preset takes two
 // machine passes, a window that waits for the disk does not.
 constexpr auto answer_limit = 700ms;
 
-class SlowDisk : public ::testing::Test {
+class SlowDisk : public RealProgramFixture {
  protected:
   void SetUp() override {
-    std::string error;
-    tk_ = TkWindow::create(error);
-    ASSERT_NE(tk_, nullptr) << "no display? " << error;
+    RealProgramFixture::SetUp();
     testing::write_file(images_ / "a.jpg", "img");
-  }
-  void TearDown() override {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
   }
 
   // Starts the binary on the slow disk, with $HOME at the scratch home.
   void start() {
-    std::set<std::string> before;
-    for (const Obj& name : tk_->call({"winfo", "interps"}).items()) before.insert(name.str());
-    pid_ = ::fork();
-    if (pid_ == 0) {
+    start_program([] {
       ::setenv("LD_PRELOAD", VELMORA_SLOW_SYNC, 1);
       ::setenv("VELMORA_SLOW_SYNC_MS", flush_ms, 1);
       ::setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
-      ::execl(VELMORA_BINARY, VELMORA_BINARY, static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ASSERT_GT(pid_, 0);
-    ASSERT_TRUE(eventually([&] {
-      for (const Obj& name : tk_->call({"winfo", "interps"}).items()) {
-        if (before.count(name.str()) == 0) app_ = name.str();
-      }
-      return !app_.empty() && send({"winfo", "ismapped", "."}) == "1";
-    }, 20s)) << "the program's window did not appear";
+    });
     frame_ = send({"wm", "frame", "."});
-  }
-  std::string send(const std::vector<Obj>& command) {
-    return tk_->call({"send", app_, Obj::list(command)}).str();
-  }
-  void send_async(const std::vector<Obj>& command) {
-    tk_->call({"send", "-async", app_, Obj::list(command)});
-    tk_->call({"update"});  // flushes the request to the X server
-  }
-  bool eventually(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
-    const auto deadline = Clock::now() + limit;
-    for (;;) {
-      try {
-        if (done()) return true;
-      } catch (const TclError&) {
-      }
-      if (Clock::now() > deadline) return false;
-      std::this_thread::sleep_for(5ms);
-    }
   }
   // One image chosen, a name typed: Generate is a click away.
   void ready_to_generate() {
@@ -98,18 +61,6 @@ class SlowDisk : public ::testing::Test {
     const std::string command = "xwininfo -id " + frame_ + " 2>/dev/null | grep -q IsViewable";
     return std::system(command.c_str()) == 0;
   }
-  int wait_exit(std::chrono::milliseconds limit) {
-    const auto deadline = Clock::now() + limit;
-    while (Clock::now() < deadline) {
-      int status = 0;
-      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-        pid_ = -1;
-        return status;
-      }
-      std::this_thread::sleep_for(5ms);
-    }
-    return -1;
-  }
   std::string expected_preset() {
     std::string text = testing::read_file(std::string(VELMORA_SHADER_TESTDATA) + "/one_image.cbr");
     const std::string placeholder = "\"/F/a.jpg\"";
@@ -122,9 +73,7 @@ class SlowDisk : public ::testing::Test {
 
   testing::ScratchHome home_;
   testing::TempDir images_;
-  std::unique_ptr<TkWindow> tk_;
-  pid_t pid_ = -1;
-  std::string app_, frame_;
+  std::string frame_;
 };
 
 TEST_F(SlowDisk, TheWindowAnswersWhileGenerateWritesAndSaysDoneOnlyOnceThePresetIsWhole) {
