@@ -32,7 +32,7 @@ void remember_listed_folder(TkWindow& window, LoopState& state) {
   const std::vector<std::string> before = state.remembered.recent_folders;
   settings::remember_folder(state.remembered, state.listedFolder);
   if (state.remembered.recent_folders != before) {
-    show_recent_folders(window, state.remembered.recent_folders);
+    show_recent_folders(window, state, state.remembered.recent_folders);
   }
 }
 
@@ -142,6 +142,9 @@ void dispatch(TkWindow& window, LoopState& state, const WindowEvent& event) {
       break;
     case EventId::portal_answered:
       on_portal_answered(window, state);
+      break;
+    case EventId::recent_checked:
+      on_recent_checked(window, state);
       break;
     case EventId::recent_pick:
       pick_recent(window, state, event.entry);

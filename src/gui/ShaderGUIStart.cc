@@ -28,7 +28,7 @@ void apply_remembered(TkWindow& window, LoopState& state) {
   state.built.any_case = remembered.any_case;
   window.set_var(any_case_var, Obj::integer(remembered.any_case ? 1 : 0));
   use_output_folder(window, state, remembered.output_folder);
-  show_recent_folders(window, remembered.recent_folders);
+  show_recent_folders(window, state, remembered.recent_folders);
   window.call({"update", "idletasks"});
   if (!remembered.geometry || !restore_geometry(window, *remembered.geometry)) {
     centre_window(window);

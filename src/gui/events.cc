@@ -22,6 +22,7 @@ constexpr EventRow event_table[] = {
     {key_folder, EventId::folder, by_user, Carries::nothing},
     {key_browse, EventId::browse, by_user, Carries::nothing},
     {key_portal_answered, EventId::portal_answered, by_window, Carries::nothing},
+    {key_recent_checked, EventId::recent_checked, by_window, Carries::nothing},
     {key_recent_pick, EventId::recent_pick, by_user, Carries::entry},
     {key_sort, EventId::sort, by_user, Carries::nothing},
     {key_drop, EventId::drop, by_user, Carries::nothing},

@@ -20,6 +20,7 @@ enum class EventId {
   folder,
   browse,
   portal_answered,
+  recent_checked,
   recent_pick,
   sort,
   drop,

@@ -117,7 +117,8 @@ void build_folder_rows(TkWindow& window, int row) {
                ".folderrow.recent.menu", "-relief", "raised", "-indicatoron", "1",
                "-takefocus", "1", "-highlightthickness", "1"});
   window.call({"menu", ".folderrow.recent.menu", "-tearoff", "0"});
-  show_recent_folders(window, {});
+  window.call({".folderrow.recent.menu", "add", "command", "-label", "No recent folders",
+               "-state", "disabled"});
   // Which of the folder's files are listed. Beside the caption it would
   // widen the lists whenever the caption grows ("no such folder").
   window.add_element(key_any_case, ".folderrow.anycase");
@@ -130,19 +131,46 @@ void build_folder_rows(TkWindow& window, int row) {
   grid_cell(window, ".folderrow", row + 1, 0, "ew");
 }
 
-void show_recent_folders(TkWindow& window, const std::vector<std::string>& folders) {
+void show_recent_folders(TkWindow& window, LoopState& state,
+                         const std::vector<std::string>& folders) {
   const std::string menu = window.path(key_recent) + ".menu";
   window.call({menu, "delete", "0", "end"});
+  if (state.recent_check) state.recent_check->job->cancel();
+  state.recent_check.reset();
   if (folders.empty()) {
     window.call({menu, "add", "command", "-label", "No recent folders", "-state", "disabled"});
     return;
   }
   for (std::size_t i = 0; i < folders.size(); ++i) {
-    // Gone folders are shown greyed; the next save drops them.
-    const bool there = platform::is_folder(folders[i]);
-    window.call({menu, "add", "command", "-label", display_text(platform::shown_path(folders[i])), "-state",
-                 there ? "normal" : "disabled", "-command",
-                 window.event_command(key_recent_pick, static_cast<int>(i))});
+    window.call({menu, "add", "command", "-label", display_text(platform::shown_path(folders[i])),
+                 "-command", window.event_command(key_recent_pick, static_cast<int>(i))});
+  }
+  auto check = std::make_shared<LoopState::RecentCheck>();
+  check->there.assign(folders.size(), 1);
+  check->job = window.run_in_background(
+      [check, folders](const std::atomic<bool>& cancelled) {
+        for (std::size_t i = 0; i < folders.size() && !cancelled; ++i) {
+          check->there[i] = platform::is_folder(folders[i]) ? 1 : 0;
+        }
+      },
+      key_recent_checked);
+  state.recent_check = check;
+  // Mostly answered at once; then the menu is whole before it can be opened.
+  if (check->job->wait_for(portal_budget)) on_recent_checked(window, state);
+}
+
+void on_recent_checked(TkWindow& window, LoopState& state) {
+  const std::shared_ptr<LoopState::RecentCheck> check = state.recent_check;
+  if (!check || !check->job->wait_for(std::chrono::milliseconds(0))) return;
+  check->job->cancel();  // its end event, if still queued, is not needed
+  state.recent_check.reset();
+  const std::string menu = window.path(key_recent) + ".menu";
+  // Gone folders are shown greyed; the next save drops them.
+  for (std::size_t i = 0; i < check->there.size(); ++i) {
+    if (!check->there[i]) {
+      window.call({menu, "entryconfigure", Obj::integer(static_cast<long>(i)), "-state",
+                   "disabled"});
+    }
   }
 }
 

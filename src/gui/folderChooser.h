@@ -26,8 +26,12 @@ void build_folder_rows(TkWindow& window, int row);
 
 // Fills the Recent menu with `folders`, newest first, shown readably; a
 // pick raises key_recent_pick with the folder's index. Folders that are
-// gone are greyed.
-void show_recent_folders(TkWindow& window, const std::vector<std::string>& folders);
+// gone are greyed: a worker looks at them, so that a folder on a share that
+// no longer answers never holds the window; its answer, if it takes longer
+// than the portal's budget, comes as key_recent_checked.
+void show_recent_folders(TkWindow& window, LoopState& state,
+                         const std::vector<std::string>& folders);
+void on_recent_checked(TkWindow& window, LoopState& state);
 
 // What a chooser is for: the images' folder (its answer goes into the
 // folder field) or the output folder (into state.chosen_output, then

@@ -18,6 +18,7 @@
 namespace velmora::gui {
 
 struct FolderListing;
+class BackgroundJob;
 
 // State of the loop between events.
 struct LoopState {
@@ -63,6 +64,14 @@ struct LoopState {
 
   // Browse's request to the desktop portal, if one is open (folderChooser.h).
   std::shared_ptr<void> portal;
+
+  // Which Recent folders are still there, looked at on a worker
+  // (folderChooser.h); `there` is the worker's until its job has finished.
+  struct RecentCheck {
+    std::vector<char> there;
+    std::shared_ptr<BackgroundJob> job;
+  };
+  std::shared_ptr<RecentCheck> recent_check;
 
   // A note that goes with the next action is showing (notes.h).
   bool passing_notes = false;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -130,6 +131,34 @@ void SlowDisk::quit_while_flushing(const std::vector<Obj>& how) {
     EXPECT_TRUE(file.ends_with(".cbr")) << file;
     EXPECT_EQ(testing::read_file(home_.output() + file), expected_preset());
   }
+}
+
+// A Recent folder on a share that has stopped answering: the window starts
+// and answers at once, and greys the folder once the system says it is gone.
+TEST_F(SlowDisk, ARecentFolderOnAShareThatDoesNotAnswerHoldsNothing) {
+  const std::string share = images_ / "share";
+  const std::string gone = share + "/Oak";  // never made
+  const std::string config = home_.home() + "/.config/velmora";
+  std::filesystem::create_directories(config);
+  testing::write_file(config + "/settings.json",
+                      "{\"version\": 1, \"last_folder\": \"" + images_.path() +
+                          "\", \"recent_folders\": [\"" + images_.path() + "\", \"" + gone +
+                          "\"]}");
+  const auto started = Clock::now();
+  start_program([&] {
+    ::setenv("LD_PRELOAD", VELMORA_SLOW_SYNC, 1);
+    ::setenv("VELMORA_SLOW_STAT_UNDER", share.c_str(), 1);
+    ::setenv("VELMORA_SLOW_STAT_MS", "8000", 1);
+    ::setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
+  });
+  EXPECT_LT(Clock::now() - started, 6s) << "the start waited for the share";
+  const std::string menu = ".folderrow.recent.menu";
+  const auto asked = Clock::now();
+  EXPECT_EQ(send({menu, "entrycget", "1", "-state"}), "normal");  // not known yet
+  EXPECT_LT(Clock::now() - asked, answer_limit);
+  EXPECT_TRUE(eventually([&] { return send({menu, "entrycget", "1", "-state"}) == "disabled"; },
+                         20s));
+  EXPECT_EQ(send({menu, "entrycget", "0", "-state"}), "normal");
 }
 
 TEST_F(SlowDisk, QuitWhileAPresetIsFlushedTakesTheWindowAtOnceAndLeavesItWhole) {

@@ -230,7 +230,7 @@ TEST_F(Undo, EveryActionIsUndoneAndRedone) {
       {"a Recent folder",
        [&] {
          state_.remembered.recent_folders = {other.path()};
-         show_recent_folders(w(), state_.remembered.recent_folders);
+         show_recent_folders(w(), state_, state_.remembered.recent_folders);
        },
        [&] {
          w().call({w().path(key_recent) + ".menu", "invoke", "0"});

@@ -127,6 +127,7 @@ inline constexpr std::string_view key_drop = "-DROP-";
 // Browse.
 // The portal answered; handled as its answer says.
 inline constexpr std::string_view key_portal_answered = "-PORTAL-ANSWERED-";
+inline constexpr std::string_view key_recent_checked = "-RECENT-CHECKED-";
 
 // The folder event and the available list.
 // Internal events; each carries the listing's generation as its index.
