@@ -15,8 +15,11 @@ std::string Writer::save(std::uint64_t order, Settings wanted,
   drop_missing_folders(wanted, exists);
   if (on_disk_ == wanted) return "";
   std::string problem = settings::save(path_, wanted);
-  on_disk_.reset();  // unknown after a failure: the next save tries again
-  if (problem.empty()) on_disk_ = std::move(wanted);
+  if (problem.empty()) {
+    on_disk_.emplace(std::move(wanted));
+  } else {
+    on_disk_.reset();  // unknown after a failure: the next save tries again
+  }
   return problem;
 }
 
