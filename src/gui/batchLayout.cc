@@ -67,7 +67,7 @@ void build_list(TkWindow& window, const std::string& top) {
     const char* column;
     const char* heading;
     std::string_view sample;
-  } columns[] = {{"name", "Preset name", "Wood049_2K_Metal"},
+  } columns[] = {{"name", "Preset name", "eX_cretefloor_01b_Metal"},
                  {"folder", "Folder", "Wood049_2K"},
                  {"maps", "Maps", "11 of 11 maps"},
                  {"note", "", "two files for \u2026_Roughness.jpg"}};
