@@ -2,6 +2,7 @@
 
 #include "gui/keyboard.h"
 #include "gui/listBoxes.h"
+#include "gui/widgets.h"
 #include "gui/windowConstants.h"
 
 namespace velmora::gui {
@@ -18,8 +19,9 @@ void build_available_list(TkWindow& window, const std::string& parent, int capti
   w({"label", head + ".caption", "-text", inbox_caption, "-height", "2", "-anchor", "sw",
      "-justify", "left"});
   window.add_element(key_sort, head + ".sort");
-  w({"checkbutton", head + ".sort", "-text", "Sort by name", "-variable", sort_var, "-command",
-     window.event_command(key_sort), "-selectcolor", dark_blue_3.button_background});
+  make_check_box(window, head + ".sort",
+                 {"-text", "Sort by name", "-variable", sort_var, "-command",
+                  window.event_command(key_sort)});
   w({"grid", head + ".caption", "-row", "0", "-column", "0", "-sticky", "sw"});
   w({"grid", head + ".sort", "-row", "0", "-column", "1", "-sticky", "se"});
   w({"grid", "columnconfigure", head, "0", "-weight", "1"});

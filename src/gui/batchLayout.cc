@@ -19,21 +19,23 @@ void build_scope_row(TkWindow& window, const std::string& top) {
   const std::string frame = top + ".scope";
   window.call({"frame", frame});
   const Obj changed = window.event_command(key_batch_scope);
-  window.call({"radiobutton", frame + ".here", "-text", label_this_folder, "-variable",
-               batch_scope_var, "-value", "0", "-command", changed});
-  window.call({"radiobutton", frame + ".beside", "-text", label_beside, "-variable",
-               batch_scope_var, "-value", "1", "-command", changed});
+  make_radio_button(window, frame + ".here",
+                    {"-text", label_this_folder, "-variable", batch_scope_var, "-value", "0",
+                     "-command", changed, "-highlightthickness", "1", "-highlightcolor",
+                     focus_ring_buttons});
+  make_radio_button(window, frame + ".beside",
+                    {"-text", label_beside, "-variable", batch_scope_var, "-value", "1",
+                     "-command", changed, "-highlightthickness", "1", "-highlightcolor",
+                     focus_ring_buttons});
   for (const std::string& radio : {frame + ".here", frame + ".beside"}) {
-    window.call({radio, "configure", "-selectcolor", dark_blue_3.button_background,
-                 "-highlightthickness", "1", "-highlightcolor", focus_ring_buttons});
     window.call({"pack", radio, "-side", "left", "-padx", "6"});
   }
   window.set_var(batch_scope_var, Obj("1"));
   // "Show N incomplete", packed by show_batch_rows while there are any.
-  window.call({"checkbutton", frame + ".incomplete", "-text", "", "-variable",
-               batch_incomplete_var, "-command", window.event_command(key_batch_incomplete),
-               "-selectcolor", dark_blue_3.button_background, "-highlightthickness", "1",
-               "-highlightcolor", focus_ring_buttons});
+  make_check_box(window, frame + ".incomplete",
+                 {"-text", "", "-variable", batch_incomplete_var, "-command",
+                  window.event_command(key_batch_incomplete), "-highlightthickness", "1",
+                  "-highlightcolor", focus_ring_buttons});
   window.set_var(batch_incomplete_var, Obj("0"));
   grid_cell(window, frame, 0, 0, "w");
   window.add_element(key_batch_caption, top + ".caption");
@@ -65,7 +67,7 @@ void build_list(TkWindow& window, const std::string& top) {
     const char* column;
     const char* heading;
     std::string_view sample;
-  } columns[] = {{"name", "Preset name", "Wood049_2K_Metal"},
+  } columns[] = {{"name", "Preset name", "eX_cretefloor_01b_Metal"},
                  {"folder", "Folder", "Wood049_2K"},
                  {"maps", "Maps", "11 of 11 maps"},
                  {"note", "", "two files for \u2026_Roughness.jpg"}};
@@ -75,7 +77,7 @@ void build_list(TkWindow& window, const std::string& top) {
   }
   window.call({list, "tag", "configure", "greyed", "-foreground", "#6b6b6b"});
   window.call({list, "tag", "configure", "duplicate", "-foreground", "#a00000"});
-  window.call({list, "tag", "configure", "folder", "-font", "Verdana 14 bold"});
+  window.call({list, "tag", "configure", "folder", "-font", batch_folder_font});
   window.call({"bind", list, "<space>", window.final_event_command(key_batch_toggle)});
   window.call({"bind", list, "<<TreeviewSelect>>", window.event_command(key_batch_pick)});
   window.call({"bind", list, "<Button-1>", Obj::list({batch_click_cmd, "%W", "%x", "%y"})});
@@ -95,6 +97,10 @@ void build_name_row(TkWindow& window, const std::string& top) {
   window.add_element(key_batch_name_problem, frame + ".problem");
   window.call({"label", frame + ".problem", "-text", "", "-foreground", problem_colour,
                "-anchor", "w"});
+  // The picked row's folder whole, which its column may show shortened; a
+  // line kept for it from the start, so that nothing moves when it shows.
+  window.call({"label", frame + ".folder", "-text", "", "-anchor", "w", "-justify", "left"});
+  window.call({"pack", frame + ".folder", "-side", "bottom", "-fill", "x", "-padx", "6"});
   window.call({"pack", frame + ".label", frame + ".name", "-side", "left", "-padx", "6"});
   window.call({"pack", frame + ".problem", "-side", "left", "-padx", "6", "-fill", "x",
                "-expand", "1"});
@@ -161,8 +167,9 @@ void place_batch_window(TkWindow& window, const std::string& top) {
   window.call({"wm", "geometry", top,
                std::to_string(width) + "x" + std::to_string(height) + "+" + std::to_string(x) +
                    "+" + std::to_string(y)});
-  window.call({window.path(key_batch_summary), "configure", "-wraplength",
-               Obj::integer(std::max(200L, width - 40))});
+  for (const std::string& text : {window.path(key_batch_summary), top + ".edit.folder"}) {
+    window.call({text, "configure", "-wraplength", Obj::integer(std::max(200L, width - 40))});
+  }
 }
 
 }  // namespace

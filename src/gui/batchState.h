@@ -21,6 +21,8 @@ namespace velmora::gui {
 // Run by a click in the list with the tree, x and y: a click on a
 // material's box toggles it.
 inline constexpr const char* batch_click_cmd = "::velmora::batch_click";
+// A folder's line in the list.
+inline constexpr const char* batch_folder_font = "Verdana 14 bold";
 
 struct BatchRow {
   batch::Material material;

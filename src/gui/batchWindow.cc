@@ -8,6 +8,7 @@
 #include "batch/pattern.h"
 #include "gui/batchState.h"
 #include "gui/widgets.h"
+#include "gui/wrapText.h"
 #include "shader/displayText.h"
 #include "shader/shaderWriter.h"
 
@@ -35,12 +36,27 @@ std::string note_of(const BatchRow& row) {
   return "";
 }
 
-std::vector<Obj> row_options(const BatchRow& row) {
+// `text` shortened in its middle to fit `column` of the list in `font`: the
+// list would cut its end off, where names differ most.
+std::string fit_column(TkWindow& window, const char* column, const std::string& text,
+                       std::string_view font = default_font) {
+  const std::string& list = window.path(key_batch_list);
+  const long line = window.call({"font", "metrics", font, "-linespace"}).as_integer().value_or(20);
+  long room = window.call({list, "column", column, "-width"}).as_integer().value_or(100);
+  // The cell's padding; a folder's line has the open mark and indent too.
+  room -= std::string_view(column) == "#0" ? line * 3 / 4 : line / 3;
+  return shorten_middle(text, room, [&](std::string_view shown) {
+    return window.call({"font", "measure", font, shown}).as_integer().value_or(0);
+  });
+}
+
+std::vector<Obj> row_options(TkWindow& window, const BatchRow& row) {
   const std::string_view mark =
       !row.checkable() ? no_mark : row.checked() ? checked_mark : unchecked_mark;
   const char* tag = !row.checkable() ? "greyed" : row.duplicate ? "duplicate" : "material";
   return {"-text", mark, "-values",
-          Obj::list({display_text(row.name), display_text(row.material.folder_name),
+          Obj::list({fit_column(window, "name", display_text(row.name)),
+                     fit_column(window, "folder", display_text(row.material.folder_name)),
                      batch::maps_text(row.material.maps_found, row.material.maps), note_of(row)}),
           "-tags", Obj::list({tag})};
 }
@@ -49,7 +65,7 @@ const std::string& tree(TkWindow& window) { return window.path(key_batch_list); 
 
 void show_row(TkWindow& window, const BatchRow& row, std::size_t index) {
   std::vector<Obj> words = {tree(window), "item", row_item(index)};
-  for (Obj& option : row_options(row)) words.push_back(std::move(option));
+  for (Obj& option : row_options(window, row)) words.push_back(std::move(option));
   window.call(words);
 }
 
@@ -96,10 +112,12 @@ bool show_slice(TkWindow& window, BatchState& batch) {
       batch.last_folder = folder;
       batch.last_group = "f" + std::to_string(i);
       window.call({list, "insert", "", "end", "-id", batch.last_group, "-open", "1", "-text",
-                   display_text(row.material.folder_name), "-tags", "folder"});
+                   fit_column(window, "#0", display_text(row.material.folder_name),
+                              batch_folder_font),
+                   "-tags", "folder"});
     }
     std::vector<Obj> words = {list, "insert", batch.last_group, "end", "-id", row_item(i)};
-    for (Obj& option : row_options(row)) words.push_back(std::move(option));
+    for (Obj& option : row_options(window, row)) words.push_back(std::move(option));
     window.call(words);
     batch.redraw = ++batch.placed;
     if (time_is_up()) return false;
@@ -223,6 +241,7 @@ void show_batch_rows(TkWindow& window, BatchState& batch) {
   ++batch.show_generation;
   batch.more_armed = false;
   batch.picked = -1;
+  set_text(window, batch.top + ".edit.folder", "");
 
   const std::string toggle = batch.top + ".scope.incomplete";
   if (incomplete == 0) {
@@ -319,6 +338,8 @@ void on_batch_pick(TkWindow& window, LoopState& state) {
   batch->picked = row_of_item(item, batch->rows.size());
   const BatchRow* row = picked_row(*batch);
   window.set_var(batch_name_var, Obj(row ? display_text(row->name) : ""));
+  set_text(window, batch->top + ".edit.folder",
+           row ? "in " + display_text(row->material.folder) : "");
   show_name_problem(window, row);
   update_batch_controls(window, *batch);
 }

@@ -122,9 +122,9 @@ void build_folder_rows(TkWindow& window, int row) {
   // Which of the folder's files are listed. Beside the caption it would
   // widen the lists whenever the caption grows ("no such folder").
   window.add_element(key_any_case, ".folderrow.anycase");
-  window.call({"checkbutton", ".folderrow.anycase", "-text", "Any case", "-variable",
-               any_case_var, "-command", window.event_command(key_any_case), "-selectcolor",
-               dark_blue_3.button_background});
+  make_check_box(window, ".folderrow.anycase",
+                 {"-text", "Any case", "-variable", any_case_var, "-command",
+                  window.event_command(key_any_case)});
   window.call({"grid", ".folderrow.folder", ".folderrow.browse", ".folderrow.recent",
                ".folderrow.anycase", "-sticky", "ew", "-padx", "3"});
   window.call({"grid", "columnconfigure", ".folderrow", "0", "-weight", "1"});

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "gui/widgets.h"
 #include "gui/windowConstants.h"
 
 namespace velmora::gui {
@@ -129,6 +130,7 @@ void set_scaling(TkWindow& window, double scaling) {
   window.call({"tk", "scaling", Obj::real(scaling)});
   for (const FontUser& user : users) set_font(user, user.font);
   apply_point_sizes(window, widgets);
+  draw_indicators(window);
   window.call({"update", "idletasks"});
 }
 

@@ -24,6 +24,15 @@ void set_text(TkWindow& window, const std::string& path, std::string_view text);
 void make_button(TkWindow& window, std::string_view key, const std::string& path,
                  std::string_view label);
 
+// Makes a check box or a radio button (`kind`) at `path` with `options`,
+// its indicator drawn as large as its text's line (draw_indicators).
+void make_check_box(TkWindow& window, const std::string& path, std::vector<Obj> options);
+void make_radio_button(TkWindow& window, const std::string& path, std::vector<Obj> options);
+
+// Draws the indicators of every check box and radio button anew, at the
+// size of a line of the window's font at the current scaling.
+void draw_indicators(TkWindow& window);
+
 }  // namespace velmora::gui
 
 #endif  // VELMORA_GUI_WIDGETS_H_

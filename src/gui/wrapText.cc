@@ -1,5 +1,7 @@
 #include "gui/wrapText.h"
 
+#include <vector>
+
 namespace velmora::gui {
 namespace {
 
@@ -53,6 +55,30 @@ std::string wrap_text(std::string_view text, std::size_t width) {
     start = end + 1;
   }
   return out;
+}
+
+std::string shorten_middle(std::string_view text, long width,
+                           const std::function<long(std::string_view)>& measure) {
+  if (measure(text) <= width) return std::string(text);
+  // Where each character starts, and the end.
+  std::vector<std::size_t> starts;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 || i == 0) starts.push_back(i);
+  }
+  const std::size_t count = starts.size();
+  starts.push_back(text.size());
+  auto kept = [&](std::size_t n) {
+    const std::size_t head = (n + 1) / 2, tail = n / 2;
+    return std::string(text.substr(0, starts[head])) + "\u2026" +
+           std::string(text.substr(starts[count - tail]));
+  };
+  // The most characters that fit, found by halving: fewer never measure wider.
+  std::size_t fits = 0, wider = count;
+  while (wider - fits > 1) {
+    const std::size_t middle = (fits + wider) / 2;
+    (measure(kept(middle)) <= width ? fits : wider) = middle;
+  }
+  return kept(fits);
 }
 
 }  // namespace velmora::gui

@@ -1,8 +1,9 @@
-// Word wrapping for the pop-ups' fixed texts.
+// Word wrapping for the pop-ups' fixed texts, and shortening a name to fit.
 #ifndef VELMORA_GUI_WRAPTEXT_H_
 #define VELMORA_GUI_WRAPTEXT_H_
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,13 @@ namespace velmora::gui {
 // leading spaces, are kept as they are; a word longer than the width stands
 // alone on its line, unbroken.
 std::string wrap_text(std::string_view text, std::size_t width);
+
+// Returns `text` whole when `measure` gives it at most `width`; else its
+// start and its end around "\u2026", as many characters of both as fit (the
+// start takes the odd one), never splitting a UTF-8 character; "\u2026" alone
+// when no character fits beside it.
+std::string shorten_middle(std::string_view text, long width,
+                           const std::function<long(std::string_view)>& measure);
 
 }  // namespace velmora::gui
 

@@ -59,6 +59,47 @@ TEST(WrapText, PopupTextsFitTheirWidthWithTheirWordsUnchanged) {
   EXPECT_NE(wrap_text(about_text(), 80), about_text());
 }
 
+// One unit a character, as a font of even widths would measure.
+long characters_wide(std::string_view s) {
+  long n = 0;
+  for (char c : s) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return n;
+}
+long bytes_wide(std::string_view s) { return static_cast<long>(s.size()); }
+
+TEST(ShortenMiddle, KeepsTheStartAndTheEndOfWhatFits) {
+  const struct {
+    const char* text;
+    long width;
+    long (*measure)(std::string_view);
+    const char* shown;
+  } cases[] = {
+      {"eX_trim_simple_01", 17, characters_wide, "eX_trim_simple_01"},
+      {"eX_trim_simple_01", 100, characters_wide, "eX_trim_simple_01"},
+      {"eX_trim_simple_01", 16, characters_wide, "eX_trim_\u2026mple_01"},
+      {"eX_trim_simple_01", 12, characters_wide, "eX_tri\u2026le_01"},
+      {"eX_trim_simple_01", 2, characters_wide, "e\u2026"},
+      {"eX_trim_simple_01", 1, characters_wide, "\u2026"},
+      {"eX_trim_simple_01", 0, characters_wide, "\u2026"},
+      {"", 0, characters_wide, ""},
+      // Two-byte characters count once.
+      {"\u00c4rmel_gr\u00fcn_01", 6, characters_wide, "\u00c4rm\u202601"},
+      {"\u00c4rmel_gr\u00fcn_01", 13, characters_wide, "\u00c4rmel_gr\u00fcn_01"},
+      // Measured by bytes, a three-byte character is never split to fit.
+      {"\u65e5\u672c\u8a9e\u306e\u540d\u524d", 10, bytes_wide, "\u65e5\u2026\u524d"},
+      {"\u65e5\u672c\u8a9e\u306e\u540d\u524d", 11, bytes_wide, "\u65e5\u2026\u524d"},
+      {"\u65e5\u672c\u8a9e\u306e\u540d\u524d", 12, bytes_wide,
+       "\u65e5\u672c\u2026\u524d"},
+      {"\u65e5\u672c\u8a9e\u306e\u540d\u524d", 14, bytes_wide,
+       "\u65e5\u672c\u2026\u524d"},
+      {"\u65e5\u672c\u8a9e\u306e\u540d\u524d", 15, bytes_wide,
+       "\u65e5\u672c\u2026\u540d\u524d"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(shorten_middle(c.text, c.width, c.measure), c.shown) << c.text << " " << c.width;
+  }
+}
+
 TEST(PopupTexts, KeepTheirExactShape) {
   EXPECT_EQ(help_text.substr(0, 12), "Quick Help\n\n");
   EXPECT_NE(help_text.find("\n     or remove them all using the Remove All-button\n"),
