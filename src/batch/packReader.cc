@@ -105,6 +105,15 @@ Pack read_pack(const std::string& listed, Scope scope, const std::atomic<bool>& 
   // or its name in another letter case, is not read again beside it.
   platform::FolderIdentity own_id;
   const bool own_known = platform::folder_identity_of(own, own_id);
+  if (own != without_final_slashes(listed)) {
+    // A ".." after a link leads POSIX elsewhere than the text (Windows
+    // reads it as text): the folders beside the text's folder are not the
+    // listed one's. Where no identity is given, the text is all there is.
+    platform::FolderIdentity listed_id;
+    if (own_known && platform::folder_identity_of(listed, listed_id) && listed_id != own_id) {
+      return pack;
+    }
+  }
   std::vector<std::string> names;
   {
     platform::FolderReader reader(parent);

@@ -40,7 +40,8 @@ std::string parent_folder(const std::string& folder);
 // is entered further. The folders beside are those in the parent of
 // `listed` without its "." parts ("/p/a/." is beside "/p/b"), but for the
 // listed folder itself under any other text (a link to it, another letter
-// case where the system ignores case). Reads at most `limit` folders, those
+// case where the system ignores case). When that text is not the listed
+// folder (a ".." after a link), only `listed` is read. Reads at most `limit` folders, those
 // beside it first in natural order of their names. Counts the folders read
 // in `*folders_read`. A folder that cannot be read holds no files. Files
 // are taken as image_files_in takes them.

@@ -123,6 +123,26 @@ TEST(PackReader, TheListedFolderIsToldByWhatItIsNotByItsText) {
   }
 }
 
+// "Jump/.." after a link to a folder elsewhere is, to the system, that
+// folder's parent, not the folder holding the link: the text's neighbours
+// are then not the listed folder's, and the listed folder may be among them.
+TEST(PackReader, ADotDotAfterALinkReadsNoFolderBesideTheWrongOne) {
+  TempDir pack;
+  for (const char* d : {"Real/Wood049_2K/Inner", "Real/Oak", "Elsewhere"}) {
+    std::filesystem::create_directories(pack / d);
+  }
+  write_file(pack / "Real/Wood049_2K/Wood049_2K_Color.jpg", "x");
+  write_file(pack / "Real/Oak/Oak_Color.jpg", "x");
+  ASSERT_EQ(::symlink((pack / "Real/Wood049_2K/Inner").c_str(), (pack / "Elsewhere/Jump").c_str()),
+            0);
+  std::atomic<bool> cancelled{false};
+  const std::string listed = pack / "Elsewhere/Jump/..";
+  const Pack got = read_pack(listed, Scope::with_siblings, cancelled, nullptr);
+  ASSERT_EQ(got.folders.size(), 1u);
+  EXPECT_EQ(got.folders[0].path, listed);
+  EXPECT_EQ(got.folders[0].files, std::vector<std::string>{"Wood049_2K_Color.jpg"});
+}
+
 TEST(PackReader, TheCapLeavesOutTheLastFoldersInNameOrder) {
   TempDir pack;
   // Made out of name order, so that the system's order is no help.

@@ -95,15 +95,14 @@ void create_output(TkWindow& window, LoopState& state) {
 }
 
 void output_made(TkWindow& window, LoopState& state, const WindowEvent& event) {
-  const std::optional<std::string> problem = on_output_made(state);
-  if (!problem) return;
-  if (!problem->empty()) {
-    show_error(window, *problem);
-  } else if (event.entry == 1) {
-    on_batch_go(window, state);  // a batch window closed meanwhile writes nothing
-  } else {
-    generate(window, state, event, false);
+  const std::optional<OutputMade> made = on_output_made(state);
+  if (!made) return;
+  if (!made->problem.empty()) {
+    show_error(window, made->problem);
+    return;
   }
+  if (made->for_generate) generate(window, state, event, false);
+  if (made->for_batch) on_batch_go(window, state);  // a batch window closed meanwhile writes nothing
 }
 
 void pick_recent(TkWindow& window, LoopState& state, int entry) {

@@ -103,6 +103,23 @@ TEST_F(Batch, AMissingOutputFolderIsSaidBeforeAnythingIsWritten) {
   EXPECT_NE(get(key_batch_summary, "-text").find("Wrote 2 presets"), std::string::npos);
 }
 
+// Create it pressed for Generate and, before the folder is made, for the
+// batch too: the one making serves both, and neither is dropped.
+TEST_F(Batch, CreateItForGenerateAndForTheBatchAtOnceWritesBoth) {
+  const std::string pack = images_ / "Both";
+  for (const char* m : {"A", "B"}) make_files(pack + "/" + m, {std::string(m) + "_c.jpg"});
+  list_folder(pack + "/A");
+  arrange({"A_c.jpg"});
+  set_shader("Main");
+  open_batch();
+  fs::remove_all(testing::fs_path(home_.output()));
+  // Both reach the loop before the folder's making can end.
+  w().raise(key_create_output);
+  w().raise(key_batch_create_output);
+  ASSERT_TRUE(pump_until([&] { return home_.presets().size() == 3; }))
+      << home_.presets().size() << " presets";
+}
+
 TEST_F(Batch, PresetsGoIntoAChosenOutputFolderAndClosingStopsTheWritingAsCancelDoes) {
   const std::string pack = images_ / "Ch";
   for (int i = 0; i < 30; ++i) {

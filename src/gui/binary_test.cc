@@ -179,6 +179,25 @@ TEST_F(RealProgram, AChangeIsSavedWithinASecondWithoutQuitting) {
   EXPECT_EQ(testing::list_dir(config_.path() + "/velmora"), std::vector<std::string>{"settings.json"});
 }
 
+// A save that fails (the settings folder taken away, a full disk) is tried
+// again on the next ticks, not only at the next change or at Quit: a kill
+// once the disk is back loses nothing.
+TEST_F(RealProgram, AFailedSaveIsTriedAgainWithoutAnotherChange) {
+  start();
+  const std::string folder = list_a_folder("retried");
+  ASSERT_TRUE(eventually([&] { return saved().settings.last_folder == folder; }, 3s));
+  const std::string kept_folder = config_.path() + "/velmora";
+  std::filesystem::remove_all(kept_folder);
+  testing::write_file(kept_folder, "in the way");  // no folder can be made there
+  send({".lists.inhead.sort", "invoke"});
+  std::this_thread::sleep_for(1500ms);  // the tick's save meets the file
+  std::filesystem::remove(kept_folder);
+  ASSERT_TRUE(eventually([&] { return saved().settings.sort_by_name; }, 3s));
+  ::kill(pid_, SIGKILL);
+  ASSERT_NE(wait_exit(5s), -1);
+  EXPECT_EQ(saved().settings.last_folder, folder);
+}
+
 // The Tcl the program runs is the one it was built for: a build pointed at
 // 9.0 beside a system whose default is 8.6 must not load 8.6 (test-tk9 sets
 // the major version it expects).

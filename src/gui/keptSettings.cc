@@ -1,5 +1,6 @@
 #include "gui/keptSettings.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -17,6 +18,8 @@ struct Kept {
   settings::Settings requested;  // what the last save was handed
   std::uint64_t order = 0;
   std::shared_ptr<BackgroundJob> saving;
+  // The last save failed: the ticks try again until one works.
+  std::shared_ptr<std::atomic<bool>> failed = std::make_shared<std::atomic<bool>>(false);
 };
 
 Kept* kept_of(LoopState& state) { return static_cast<Kept*>(state.kept.get()); }
@@ -45,10 +48,14 @@ settings::Settings now_remembered(TkWindow& window, LoopState& state) {
 void start_save(TkWindow& window, Kept& kept, settings::Settings wanted) {
   kept.requested = wanted;
   kept.saving = window.run_in_background(
-      [writer = kept.writer, order = ++kept.order,
+      [writer = kept.writer, failed = kept.failed, order = ++kept.order,
        wanted = std::move(wanted)](const std::atomic<bool>&) {
         const std::string problem = writer->save(order, wanted);
-        if (!problem.empty()) std::fprintf(stderr, "velmora: %s\n", problem.c_str());
+        // Said once, not at every try.
+        const bool failed_before = failed->exchange(!problem.empty());
+        if (!problem.empty() && !failed_before) {
+          std::fprintf(stderr, "velmora: %s\n", problem.c_str());
+        }
       },
       key_settings_tick, job_arg, TkWindow::AtQuit::finish);
 }
@@ -75,7 +82,7 @@ void on_settings_tick(TkWindow& window, LoopState& state, int arg) {
   if (arg == timer_arg) schedule_tick(window);
   if (kept->saving && !kept->saving->finished()) return;  // its end ticks again
   settings::Settings now = now_remembered(window, state);
-  if (now == kept->requested) return;
+  if (now == kept->requested && !(arg == timer_arg && kept->failed->load())) return;
   start_save(window, *kept, std::move(now));
 }
 

@@ -2,7 +2,7 @@
 // that a logout, a kill or a power cut loses at most the last second: a
 // tick every half second compares what the window holds with what was last
 // handed to a save, and a worker saves the difference (settings::Writer:
-// crash-safely, newest last). The loop's thread never waits for the disk.
+// crash-safely, newest last); after a failed save the ticks try again. The loop's thread never waits for the disk.
 #ifndef VELMORA_GUI_KEPTSETTINGS_H_
 #define VELMORA_GUI_KEPTSETTINGS_H_
 

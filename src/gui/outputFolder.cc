@@ -93,6 +93,7 @@ namespace {
 struct MakeOutput {
   std::shared_ptr<BackgroundJob> job;
   std::string problem;
+  bool for_generate = false, for_batch = false;  // who waits for it
 };
 
 std::string make_output_folder(const std::string& folder) {
@@ -113,21 +114,25 @@ std::string make_output_folder(const std::string& folder) {
 }  // namespace
 
 void make_output_folder_later(TkWindow& window, LoopState& state, bool for_batch) {
-  if (state.making_output) return;
+  if (auto making = std::static_pointer_cast<MakeOutput>(state.making_output)) {
+    (for_batch ? making->for_batch : making->for_generate) = true;
+    return;
+  }
   auto make = std::make_shared<MakeOutput>();
+  (for_batch ? make->for_batch : make->for_generate) = true;
   make->job = window.run_in_background(
       [make, folder = without_final_slash(output_folder_in_use(state))](const std::atomic<bool>&) {
         make->problem = make_output_folder(folder);
       },
-      key_output_made, for_batch ? 1 : 0);
+      key_output_made);
   state.making_output = make;
 }
 
-std::optional<std::string> on_output_made(LoopState& state) {
+std::optional<OutputMade> on_output_made(LoopState& state) {
   auto make = std::static_pointer_cast<MakeOutput>(state.making_output);
   if (!make || !make->job->wait_for(std::chrono::milliseconds(0))) return std::nullopt;
   state.making_output.reset();
-  return make->problem;
+  return OutputMade{make->problem, make->for_generate, make->for_batch};
 }
 
 }  // namespace velmora::gui

@@ -43,13 +43,17 @@ struct MissingFolder {
 MissingFolder missing_folder_message(const LoopState& state, bool for_batch, bool offer_ways,
                                      const std::string& writer_error);
 
-// Makes the folder in use and its missing parents on a worker; its end
-// comes as key_output_made carrying `for_batch`. Does nothing while one is
-// being made.
+// Makes the folder in use and its missing parents on a worker, for
+// Generate or the batch (`for_batch`); its end comes as key_output_made.
+// Asked again while one is being made, that making serves this asker too.
 void make_output_folder_later(TkWindow& window, LoopState& state, bool for_batch);
-// That end: "" once made or, for the user, which folder could not be made
-// and why; nullopt when no making had ended.
-std::optional<std::string> on_output_made(LoopState& state);
+// That end: `problem` "" once made or, for the user, which folder could not
+// be made and why, and who asked; nullopt when no making had ended.
+struct OutputMade {
+  std::string problem;
+  bool for_generate = false, for_batch = false;
+};
+std::optional<OutputMade> on_output_made(LoopState& state);
 
 }  // namespace velmora::gui
 

@@ -169,5 +169,21 @@ TEST_F(SlowDisk, TheCloseBoxWhileAPresetIsFlushedDoesAsQuitDoes) {
   quit_while_flushing({"eval", "eval [wm protocol . WM_DELETE_WINDOW]"});
 }
 
+// A program that could not end by itself after a logout's SIGTERM is ended
+// by the next signal, whichever of the two it is.
+TEST_F(SlowDisk, ASighupAfterASigtermWhileAPresetIsFlushedEndsTheProgram) {
+  start();
+  ready_to_generate();
+  send_async({".buttons.go", "invoke"});
+  ASSERT_TRUE(eventually([&] { return send({".buttons.go", "cget", "-text"}) == "Saving\u2026"; }));
+  ASSERT_EQ(::kill(pid_, SIGTERM), 0);
+  ASSERT_TRUE(eventually([&] { return !window_shown(); }, 10s));
+  ASSERT_EQ(wait_exit(200ms), -1) << "the preset was not waited for";
+  ASSERT_EQ(::kill(pid_, SIGHUP), 0);
+  const int status = wait_exit(1500ms);
+  ASSERT_NE(status, -1) << "the second signal did not end it";
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGHUP);
+}
+
 }  // namespace
 }  // namespace velmora::gui

@@ -36,7 +36,15 @@ void on_session_end(std::function<void()> ending) {
     do {
       got = ::read(read_fd, &byte, 1);
     } while (got < 0 && errno == EINTR);
-    if (got == 1) ending();
+    if (got != 1) return;
+    // Either signal, not only the one received, now ends a program that
+    // cannot end by itself.
+    struct sigaction fallback = {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    ::sigaction(SIGTERM, &fallback, nullptr);
+    ::sigaction(SIGHUP, &fallback, nullptr);
+    ending();
   }).detach();
   struct sigaction action = {};
   action.sa_handler = on_signal;
