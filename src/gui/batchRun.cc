@@ -198,7 +198,10 @@ void start_batch_write(TkWindow& window, LoopState& state, BatchState& batch) {
         }
       },
       key_batch_written, batch.generation);
-  writing->job->must_finish([writing] {
+  // Weak: the job keeps its give_up, and the writing keeps its job.
+  writing->job->must_finish([weak = std::weak_ptr<BatchWrite>(writing)] {
+    const std::shared_ptr<BatchWrite> writing = weak.lock();
+    if (!writing) return;
     if (std::string temp = writing->pending.get(); !temp.empty()) platform::remove_file(temp);
   });
   batch.writing = writing;

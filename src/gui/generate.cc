@@ -118,7 +118,10 @@ Generated on_generate(TkWindow& window, LoopState& state, const WindowEvent& eve
         write->result = create_shader_in(dir, shader, images, folder, when, &write->pending);
       },
       key_generated, write->generation);
-  write->job->must_finish([write] {
+  // Weak: the job keeps its give_up, and the write keeps its job.
+  write->job->must_finish([weak = std::weak_ptr<GenerateWrite>(write)] {
+    const std::shared_ptr<GenerateWrite> write = weak.lock();
+    if (!write) return;
     if (std::string temp = write->pending.get(); !temp.empty()) platform::remove_file(temp);
   });
   state.generating = write;
