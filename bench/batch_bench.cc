@@ -25,10 +25,10 @@
 #include <string>
 #include <vector>
 
-#include "batch/packReader.h"
-#include "gui/ShaderGUI.h"
-#include "gui/batchWindow.h"
-#include "gui/folderListing.h"
+#include "pack/packReader.h"
+#include "gui/app/shaderGui.h"
+#include "gui/batch/batchWindow.h"
+#include "gui/folder/folderListing.h"
 #include "benchWindow.h"
 #include "loopTicker.h"
 #include "platform/system.h"

@@ -13,8 +13,8 @@
 #include <string>
 
 #include "benchWindow.h"
-#include "gui/ShaderGUI.h"
-#include "gui/folderListing.h"
+#include "gui/app/shaderGui.h"
+#include "gui/folder/folderListing.h"
 #include "loopTicker.h"
 #include "platform/system.h"
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "gui/ShaderGUI.h"
-#include "gui/batchWindow.h"
-#include "gui/folderListing.h"
+#include "gui/app/shaderGui.h"
+#include "gui/batch/batchWindow.h"
+#include "gui/folder/folderListing.h"
 #include "benchWindow.h"
 #include "loopTicker.h"
 #include "shader/displayText.h"

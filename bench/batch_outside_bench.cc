@@ -19,7 +19,7 @@
 #include <string>
 #include <thread>
 
-#include "gui/tkWindow.h"
+#include "gui/tk/tkWindow.h"
 #include "platform/system.h"
 
 using namespace velmora::gui;

@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "gui/ShaderGUI.h"
-#include "gui/tkWindow.h"
-#include "gui/windowConstants.h"
+#include "gui/app/shaderGui.h"
+#include "gui/tk/tkWindow.h"
+#include "gui/common/windowConstants.h"
 
 namespace velmora::bench {
 

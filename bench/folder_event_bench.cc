@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "gui/ShaderGUI.h"
-#include "gui/folderListing.h"
+#include "gui/app/shaderGui.h"
+#include "gui/folder/folderListing.h"
 #include "benchWindow.h"
 #include "loopTicker.h"
 #include "shader/shaderWriter.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "gui/listBoxes.h"
-#include "gui/tkWindow.h"
+#include "gui/common/listBoxes.h"
+#include "gui/tk/tkWindow.h"
 #include "shader/shaderWriter.h"
 
 using namespace velmora::gui;

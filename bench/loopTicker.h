@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "gui/tkWindow.h"
+#include "gui/tk/tkWindow.h"
 
 namespace velmora::bench {
 

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <string>
 
-#include "gui/ShaderGUI.h"
-#include "gui/previewPane.h"
+#include "gui/app/shaderGui.h"
+#include "gui/arrange/previewPane.h"
 #include "benchWindow.h"
 #include "loopTicker.h"
 

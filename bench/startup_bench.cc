@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "gui/ShaderGUI.h"
+#include "gui/app/shaderGui.h"
 
 int main() {
   const char* t0 = std::getenv("VELMORA_T0_NS");

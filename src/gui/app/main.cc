@@ -1,0 +1,3 @@
+#include "gui/app/shaderGui.h"
+
+int main() { return velmora::gui::run_shader_gui(); }

@@ -1,0 +1,105 @@
+// The events by name: whatever the window can raise has a handler, and a key
+// that none knows is said once and ignored.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "gui/common/events.h"
+#include "gui/app/guiTestFixture.h"
+
+namespace velmora::gui {
+namespace {
+
+// The key a binding or -command script raises, or "" when it raises none.
+std::string raised_key(const Obj& script) {
+  const std::vector<Obj> words = script.items();
+  if (words.size() < 2) return "";
+  const std::string command = words[0].str();
+  if (command == "::velmora::event" || command == "::velmora::final_event" ||
+      command == "::velmora::double_click") {
+    return words[1].str();
+  }
+  return "";
+}
+
+TEST_F(Gui, EveryEventTheWindowBindsHasAHandler) {
+  std::vector<std::string> keys;
+  std::function<void(const std::string&)> walk = [&](const std::string& path) {
+    for (const Obj& sequence : w().call({"bind", path}).items()) {
+      keys.push_back(raised_key(w().call({"bind", path, sequence})));
+    }
+    const std::string cls = w().call({"winfo", "class", path}).str();
+    if (cls == "Button" || cls == "Checkbutton") {
+      keys.push_back(raised_key(w().call({path, "cget", "-command"})));
+    }
+    if (cls == "Menu") {
+      const long last = w().call({path, "index", "end"}).as_integer().value_or(-1);
+      for (long i = 0; i <= last; ++i) {
+        if (w().call({path, "type", Obj::integer(i)}).str() == "command") {
+          keys.push_back(raised_key(w().call({path, "entrycget", Obj::integer(i), "-command"})));
+        }
+      }
+    }
+    for (const Obj& child : w().call({"winfo", "children", path}).items()) walk(child.str());
+  };
+  walk(".");
+  for (const Obj& sequence : w().call({"bind", "all"}).items()) {
+    keys.push_back(raised_key(w().call({"bind", "all", sequence})));
+  }
+  std::erase(keys, "");
+  // Buttons, the lists' double-clicks, Return and Delete, the Alt keys, Quit.
+  EXPECT_GE(keys.size(), 15u);
+  for (const std::string& key : keys) EXPECT_TRUE(event_id(key).has_value()) << key;
+}
+
+TEST_F(Gui, AnUnknownEventIsSaidOnceAndIgnored) {
+  set_shader("Kept");
+  ::testing::internal::CaptureStderr();
+  w().raise("-NO-SUCH-EVENT-");
+  w().raise("-NO-SUCH-EVENT-", 3);
+  EXPECT_TRUE(pump());
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(said, "velmora: unknown event \"-NO-SUCH-EVENT-\" ignored\n");
+  EXPECT_TRUE(w().is_open());
+  EXPECT_EQ(w().get_var(shader_var), "Kept");
+  EXPECT_EQ(state_.unknown_events, std::set<std::string>{"-NO-SUCH-EVENT-"});
+  state_.unknown_events.clear();  // the fixture fails a test that raised one
+}
+
+TEST(WindowEvents, EachEventGetsWhatItWasRaisedWithInItsOwnFields) {
+  struct Case {
+    std::string_view key;
+    int arg, arg2;
+    EventId id;
+    int entry, list, generation, request, from, to;
+  };
+  const Case cases[] = {
+      {key_inbox_double, 4, -1, EventId::inbox_double, 4, -1, -1, -1, -1, -1},
+      {key_recent_pick, 2, -1, EventId::recent_pick, 2, -1, -1, -1, -1, -1},
+      {key_preview, 1, 7, EventId::preview, 7, 1, -1, -1, -1, -1},
+      {key_typed, 1, -1, EventId::typed, -1, 1, -1, -1, -1, -1},
+      {key_listed, 12, -1, EventId::listed, -1, -1, 12, -1, -1, -1},
+      {key_fill, 3, -1, EventId::fill, -1, -1, 3, -1, -1, -1},
+      {key_previewed, 9, -1, EventId::previewed, -1, -1, -1, 9, -1, -1},
+      {key_outbox_drag, 0, 5, EventId::outbox_drag, -1, -1, -1, -1, 0, 5},
+      {key_go, 8, 8, EventId::generate, -1, -1, -1, -1, -1, -1},
+  };
+  for (const Case& c : cases) {
+    Event raised{std::string(c.key), "/f", "Oak", c.arg, c.arg2};
+    std::optional<WindowEvent> event = window_event(raised);
+    ASSERT_TRUE(event.has_value()) << c.key;
+    EXPECT_EQ(event->id, c.id) << c.key;
+    EXPECT_EQ(event->folder, "/f");
+    EXPECT_EQ(event->shader, "Oak");
+    EXPECT_EQ(event->entry, c.entry) << c.key;
+    EXPECT_EQ(event->list, c.list) << c.key;
+    EXPECT_EQ(event->generation, c.generation) << c.key;
+    EXPECT_EQ(event->request, c.request) << c.key;
+    EXPECT_EQ(event->from, c.from) << c.key;
+    EXPECT_EQ(event->to, c.to) << c.key;
+  }
+  EXPECT_FALSE(window_event(Event{"-GO", "", "", -1, -1}).has_value());
+}
+
+}  // namespace
+}  // namespace velmora::gui

@@ -1,0 +1,113 @@
+#include "gui/common/keyboard.h"
+
+#include <utility>
+
+#include "shader/displayText.h"
+
+namespace velmora::gui {
+namespace {
+
+constexpr const char* typed_cmd = "::velmora::typed";
+constexpr const char* typed_var = "::velmora::typed_char";
+constexpr const char* jump_cmd = "::velmora::jump";
+constexpr const char* select_all_cmd = "::velmora::select_all_text";
+// Tk's modifier bits of shortcuts: Control, Alt and the Super/Command key.
+// Alt is Mod1 under X11 and on a Mac (Command); under Windows it is Mod2,
+// and Mod1 there is Num Lock, which must not turn typing into shortcuts.
+long command_modifiers(TkWindow& window) {
+  return window.call({"tk", "windowingsystem"}).str() == "win32" ? 0x4 | 0x10 : 0x4 | 0x8 | 0x40;
+}
+
+char folded(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool starts_with_folded(std::string_view name, std::string_view prefix) {
+  if (name.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    if (folded(name[i]) != folded(prefix[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void define_keyboard_commands(TkWindow& window) {
+  const long shortcut_modifiers = command_modifiers(window);
+  window.define_command(typed_cmd, [&window, shortcut_modifiers](const std::vector<Obj>& args) {
+    if (args.size() != 3) throw TclError("usage: typed list char state");
+    const std::string text = args[1].str();
+    std::optional<long> modifiers = args[2].as_integer();
+    // Space toggles, control keys and shortcuts are not names.
+    if (text.empty() || static_cast<unsigned char>(text[0]) <= 0x20 || text[0] == 0x7f ||
+        (modifiers && (*modifiers & shortcut_modifiers) != 0)) {
+      return Obj();
+    }
+    window.set_var(typed_var, args[1]);
+    window.raise(key_typed, static_cast<int>(args[0].as_integer().value_or(0)));
+    return Obj();
+  });
+  // Home and End take the cursor to the first and last entry (Tk's own
+  // scroll the list sideways).
+  window.define_command(
+      jump_cmd,
+      [&window](const std::vector<Obj>& args) {
+        if (args.size() != 2) throw TclError("usage: jump list index");
+        window.call({args[0], "activate", args[1]});
+        window.call({args[0], "see", "active"});
+        return Obj();
+      },
+      TkWindow::ends_binding);
+  // Ends the binding: Tk's own Ctrl+A in a field goes to the line's start.
+  window.define_command(
+      select_all_cmd,
+      [&window](const std::vector<Obj>& args) {
+        if (args.size() != 1) throw TclError("usage: select_all_text field");
+        window.call({args[0], "selection", "range", "0", "end"});
+        window.call({args[0], "icursor", "end"});
+        return Obj();
+      },
+      TkWindow::ends_binding);
+}
+
+void bind_field_keys(TkWindow& window, const std::string& path) {
+  window.call({"bind", path, "<Control-a>", Obj::list({select_all_cmd, path})});
+  if (is_aqua(window)) {
+    window.call({"bind", path, "<Command-a>", Obj::list({select_all_cmd, path})});
+  }
+}
+
+void bind_list_keys(TkWindow& window, const std::string& path, int list) {
+  for (const auto& [key, where] : {std::pair{"<Home>", "0"}, std::pair{"<End>", "end"},
+                                   std::pair{"<KP_Home>", "0"}, std::pair{"<KP_End>", "end"}}) {
+    window.call({"bind", path, key, Obj::list({jump_cmd, path, where})});
+  }
+  window.call({"bind", path, "<Control-a>", Obj::list({path, "selection", "set", "0", "end"})});
+  if (is_aqua(window)) {
+    window.call({"bind", path, "<Command-a>", Obj::list({path, "selection", "set", "0", "end"})});
+  }
+  window.call(
+      {"bind", path, "<KeyPress>", Obj::list({typed_cmd, Obj::integer(list), "%A", "%s"})});
+}
+
+void on_typed(TkWindow& window, LoopState& state, int list) {
+  const auto now = std::chrono::steady_clock::now();
+  if (state.typed_list != list || now - state.typed_at > typeahead_pause) state.typed.clear();
+  state.typed += window.get_var(typed_var);
+  state.typed_list = list;
+  state.typed_at = now;
+
+  const std::size_t count = list == 0 ? state.shown_count : state.selected.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string& name =
+        list == 0 ? state.inboxFiles[file_index(state, i)] : state.selected[i];
+    bool match = is_plain_ascii(name) ? starts_with_folded(name, state.typed)
+                                      : starts_with_folded(display_text(name), state.typed);
+    if (match) {
+      const std::string& path = window.path(list == 0 ? key_inbox : key_outbox);
+      window.call({path, "activate", Obj::integer(static_cast<long>(i))});
+      window.call({path, "see", Obj::integer(static_cast<long>(i))});
+      return;
+    }
+  }
+}
+
+}  // namespace velmora::gui

@@ -1,0 +1,38 @@
+// Small builders every row of the window uses, so that each row is laid out
+// the same way.
+#ifndef VELMORA_GUI_WIDGETS_H_
+#define VELMORA_GUI_WIDGETS_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "gui/tk/tkWindow.h"
+
+namespace velmora::gui {
+
+// Grids `path` into its parent at `row`, `column` with the window's padding;
+// `extra` words are appended to the grid command.
+void grid_cell(TkWindow& window, const std::string& path, int row, int column,
+               const char* sticky, std::vector<Obj> extra = {});
+
+// Sets the text of label `path` unless it shows `text` already: Tk redraws
+// a label on every configure.
+void set_text(TkWindow& window, const std::string& path, std::string_view text);
+
+// Makes button `path` labelled `label` that raises `key`, under that key.
+void make_button(TkWindow& window, std::string_view key, const std::string& path,
+                 std::string_view label);
+
+// Makes a check box or a radio button (`kind`) at `path` with `options`,
+// its indicator drawn as large as its text's line (draw_indicators).
+void make_check_box(TkWindow& window, const std::string& path, std::vector<Obj> options);
+void make_radio_button(TkWindow& window, const std::string& path, std::vector<Obj> options);
+
+// Draws the indicators of every check box and radio button anew, at the
+// size of a line of the window's font at the current scaling.
+void draw_indicators(TkWindow& window);
+
+}  // namespace velmora::gui
+
+#endif  // VELMORA_GUI_WIDGETS_H_

@@ -1,0 +1,231 @@
+#include "gui/folder/dropTarget.h"
+
+#include <algorithm>
+
+#include "gui/common/dropPaths.h"
+#include "gui/common/listBoxes.h"
+#include "gui/common/popups.h"
+#include "gui/arrange/selectedList.h"
+#include "platform/shellDrops.h"
+#include "platform/system.h"
+#include "shader/displayText.h"
+#include "shader/shaderTemplates.h"
+
+namespace velmora::gui {
+namespace {
+
+constexpr const char* drop_cmd = "::velmora::drop";
+constexpr const char* drops_end_cmd = "::velmora::drops_end";
+// The drops not yet handled, oldest first, each as {form items refused}:
+// the form "uri" for what tkdnd hands over, "path" for the paths the
+// platform layer gives; and the names of the items that layer refused. A
+// queue, since a second drop may come before the first's event is handled.
+constexpr const char* drops_var = "::velmora::drops";
+
+void queue_drop(TkWindow& window, const char* form, Obj items, Obj refused) {
+  window.call({"lappend", drops_var, Obj::list({Obj(form), std::move(items), std::move(refused)})});
+  window.raise(key_drop);
+}
+
+bool is_folder(const std::string& path) { return platform::is_folder(path); }
+
+// "/a/b.png" -> "/a"; "/b.png" -> "/"; "C:/b.png" -> "C:/", a drive's root.
+std::string folder_of(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 2 && path[1] == ':') return path.substr(0, 3);
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string shown(const std::string& path) {
+  return quoted_display_text(platform::shown_path(path));
+}
+
+std::string name_of(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+std::string host_name() { return platform::host_name(); }
+
+bool exists(const std::string& path) { return platform::entry_exists(path); }
+
+// Where the system hands drops to the toplevel itself (Windows), the
+// platform layer takes them: from the moment the window is shown until it
+// is destroyed.
+bool enable_shell_drops(TkWindow& window) {
+  auto on_drop = [&window](platform::ShellDrop drop) {
+    std::vector<Obj> paths(drop.paths.begin(), drop.paths.end());
+    std::vector<Obj> refused(drop.refused.begin(), drop.refused.end());
+    queue_drop(window, "path", Obj::list(paths), Obj::list(refused));
+  };
+  std::shared_ptr<platform::ShellDropTarget> target =
+      platform::accept_shell_drops(window.call({"wm", "frame", "."}).str(), on_drop);
+  if (!target) return false;
+  // The target goes with the toplevel's <Destroy>, before Tk destroys its
+  // native window, or else with the interpreter.
+  window.define_command(drops_end_cmd, [target](const std::vector<Obj>& args) mutable {
+    if (!args.empty() && args[0].str() == ".") target.reset();
+    return Obj();
+  });
+  window.call({"bind", ".", "<Destroy>", Obj::list({drops_end_cmd, "%W"})});
+  return true;
+}
+
+}  // namespace
+
+bool enable_drops(TkWindow& window) {
+  if (enable_shell_drops(window)) return true;
+  try {
+    window.call({"package", "require", "tkdnd"});
+  } catch (const TclError&) {
+    return false;
+  }
+  window.define_command(drop_cmd, [&window](const std::vector<Obj>& args) {
+    queue_drop(window, "uri", args.empty() ? Obj("") : args[0], Obj(""));
+    return Obj("copy");
+  });
+  // tkdnd 2.6 on X11 hands a drop to the toplevel's child under the
+  // pointer, not to the widget deep inside it; so the frames that hold the
+  // targets take drops too, and so does the rest of the window.
+  std::vector<std::string> targets = {"."};
+  for (std::string_view key : {key_folder, key_inbox, key_outbox}) {
+    const std::string& path = window.path(key);
+    for (std::size_t dot = path.find('.', 1); dot != std::string::npos;
+         dot = path.find('.', dot + 1)) {
+      targets.push_back(path.substr(0, dot));
+    }
+    targets.push_back(path);
+  }
+  std::sort(targets.begin(), targets.end());
+  targets.erase(std::unique(targets.begin(), targets.end()), targets.end());
+  for (const std::string& path : targets) {
+    window.call({"tkdnd::drop_target", "register", path, "DND_Files"});
+    window.call({"bind", path, "<<Drop:DND_Files>>", Obj::list({drop_cmd, "%D"})});
+  }
+  return true;
+}
+
+void on_drop(TkWindow& window, LoopState& state) {
+  std::vector<Obj> queued = Obj(window.get_var(drops_var)).items();
+  if (queued.empty()) return;
+  const std::vector<Obj> drop = queued.front().items();
+  queued.erase(queued.begin());
+  window.set_var(drops_var, Obj::list(queued));
+  if (drop.size() != 3) return;
+  std::vector<std::string> refused;
+  for (const Obj& item : drop[2].items()) {
+    refused.push_back(quoted_display_text(item.str()));
+  }
+  if (!refused.empty()) {
+    std::string names;
+    for (const std::string& name : refused) names += (names.empty() ? "" : ", ") + name;
+    show_error(window, names + (refused.size() == 1 ? " has" : " have") +
+                           " no place on the disk (as in a zip folder or a library). Drop "
+                           "files or folders that lie on a disk. Nothing was changed.");
+    return;
+  }
+  std::vector<std::string> paths;
+  const bool uris = drop[0].str() != "path";
+  const std::string this_host = host_name();
+  for (const Obj& item : drop[1].items()) {
+    std::string text = item.str();
+    if (text.empty()) continue;
+    if (!uris) {
+      paths.push_back(std::move(text));  // absolute already, in the folder field's form
+      continue;
+    }
+    DroppedPath dropped = path_of_dropped(text, this_host, exists);
+    if (!dropped.foreign_host.empty()) {
+      show_error(window, quoted_display_text(text) + " lies on another computer (" +
+                             quoted_display_text(dropped.foreign_host) +
+                             "). Drop files of this computer. Nothing was changed.");
+      return;
+    }
+    std::string path = std::move(dropped.path);
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    paths.push_back(path);
+  }
+  if (paths.empty()) return;
+  if (paths.size() == 1 && is_folder(paths[0])) {
+    state.dropped.reset();
+    state.folder_cause = LoopState::FolderCause::action;
+    window.set_var(folder_var, paths[0]);
+    return;
+  }
+  for (const std::string& path : paths) {
+    if (is_folder(path)) {
+      show_error(window,
+                 "Drop one folder, or image files from one folder: " + shown(path) +
+                     " is a folder among other things. Nothing was changed.");
+      return;
+    }
+  }
+  const std::string folder = folder_of(paths[0]);
+  for (const std::string& path : paths) {
+    if (!platform::same_folder(folder_of(path), folder)) {
+      show_error(window, "The dropped files come from more than one folder (" + shown(folder) +
+                             " and " + shown(folder_of(path)) +
+                             "). Drop files from one folder at a time. Nothing was changed.");
+      return;
+    }
+  }
+  std::vector<std::string> names;
+  for (const std::string& path : paths) names.push_back(name_of(path));
+  std::string resolved = platform::absolute_folder_text(folder);
+  if (!state.listedFolder.empty() && platform::same_folder(resolved, state.listedFolder)) {
+    // Listed already, or being listed: the files join the selected list
+    // without a folder event, which would empty it.
+    resolved = state.listedFolder;
+    if (state.dropped && state.dropped->folder == resolved) {
+      state.dropped->names.insert(state.dropped->names.end(), names.begin(), names.end());
+    } else {
+      state.dropped = LoopState::DroppedFiles{std::move(resolved), std::move(names)};
+    }
+    if (!state.listing) add_dropped_files(window, state);
+    return;
+  }
+  state.dropped = LoopState::DroppedFiles{std::move(resolved), std::move(names)};
+  state.folder_cause = LoopState::FolderCause::action;
+  window.set_var(folder_var, folder);  // its folder event lists it, then the files are added
+}
+
+void add_dropped_files(TkWindow& window, LoopState& state) {
+  if (!state.dropped) return;
+  LoopState::DroppedFiles dropped = std::move(*state.dropped);
+  state.dropped.reset();
+  // Another folder came first, unless the file system names the same one.
+  if (!platform::same_folder(dropped.folder, state.listedFolder)) return;
+  std::vector<std::string> refused, over_cap;
+  for (const std::string& name : dropped.names) {
+    if (std::find(state.inboxFiles.begin(), state.inboxFiles.end(), name) ==
+        state.inboxFiles.end()) {
+      refused.push_back(quoted_display_text(name));
+    } else if (free_slots(state) > 0) {
+      state.selected.push_back(name);
+    } else {
+      over_cap.push_back(quoted_display_text(name));
+    }
+  }
+  show_list(window, key_outbox, state.selected);
+  std::string message;
+  // Ten names at most, so that a drop of hundreds still gives a message that
+  // fits the screen.
+  auto join = [](const std::vector<std::string>& items) {
+    constexpr std::size_t named = 10;
+    std::string out;
+    for (std::size_t i = 0; i < items.size() && i < named; ++i) {
+      out += (out.empty() ? "" : ", ") + items[i];
+    }
+    if (items.size() > named) out += " and " + std::to_string(items.size() - named) + " more";
+    return out;
+  };
+  if (!refused.empty()) {
+    message = "Not added, because they are no image files of " +
+              shown(dropped.folder) + ": " + join(refused) + ".";
+  }
+  if (!over_cap.empty()) {
+    message += std::string(message.empty() ? "" : "\n\n") + "Not added, because a shader holds " +
+               std::to_string(max_images) + " images at most: " + join(over_cap) + ".";
+  }
+  if (!message.empty()) show_error(window, message);
+}
+
+}  // namespace velmora::gui

@@ -1,0 +1,207 @@
+#include "gui/folder/folderChooser.h"
+
+#include <memory>
+#include <string>
+
+#include "gui/common/widgets.h"
+#include "platform/system.h"
+#include "portal/folderPortal.h"
+#include "shader/displayText.h"
+#include "shader/shaderWriter.h"
+
+namespace velmora::gui {
+namespace {
+
+constexpr std::string_view chooser_title = "Select Folder";
+constexpr std::string_view output_chooser_title = "Select the Output Folder";
+
+struct PortalRequest {
+  std::shared_ptr<BackgroundJob> job;
+  std::shared_ptr<portal::FolderChoice> answer;
+  ChooserFor purpose = ChooserFor::images;
+};
+
+PortalRequest& request_of(LoopState& state) {
+  if (!state.portal) state.portal = std::make_shared<PortalRequest>();
+  return *std::static_pointer_cast<PortalRequest>(state.portal);
+}
+
+// `path` if it is a folder, else its nearest parent that is one, else "".
+std::string nearest_folder(std::string path) {
+  while (!path.empty()) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    if (platform::is_folder(path)) return path;
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos || path.size() == 1) return "";
+    path.erase(slash == 0 ? 1 : slash);
+  }
+  return "";
+}
+
+// Where a chooser opens: the folder the field names when it is one, else
+// the last folder remembered (or its nearest parent still there); for the
+// output folder, the one in use.
+std::string start_folder(TkWindow& window, const LoopState& state, ChooserFor purpose) {
+  if (purpose == ChooserFor::output) {
+    const std::string& chosen = state.remembered.output_folder;
+    return nearest_folder(chosen.empty() ? output_directory() : chosen);
+  }
+  // The field's text as its folder event resolved it; an emptied field keeps
+  // the folder listed before, which is not where it points now.
+  const std::string current =
+      window.get_var(folder_var).empty() ? std::string() : state.listedFolder;
+  if (!current.empty() && platform::is_folder(current)) return current;
+  return nearest_folder(state.remembered.last_folder);
+}
+
+void take(TkWindow& window, LoopState& state, ChooserFor purpose, const std::string& folder) {
+  if (purpose == ChooserFor::images) {
+    state.folder_cause = LoopState::FolderCause::action;
+    window.set_var(folder_var, Obj(folder));
+  } else {
+    state.chosen_output = folder;
+    window.raise(key_output_chosen);
+  }
+}
+
+void tk_chooser(TkWindow& window, LoopState& state, ChooserFor purpose) {
+  // The dialog belongs to the window it was asked from, and the keys go back
+  // there once it closes.
+  const std::string focused = window.call({"focus"}).str();
+  const std::string parent =
+      focused.empty() ? std::string(".") : window.call({"winfo", "toplevel", focused}).str();
+  std::vector<Obj> words = {"tk_chooseDirectory", "-parent", parent, "-title",
+                            purpose == ChooserFor::output ? output_chooser_title : chooser_title,
+                            "-mustexist", "1"};
+  const std::string start = start_folder(window, state, purpose);
+  if (!start.empty()) words.insert(words.end(), {"-initialdir", start});
+  Obj chosen = window.call(words);
+  if (!focused.empty() && window.call({"winfo", "exists", focused}).str() == "1") {
+    window.call({"focus", "-force", focused});
+  }
+  if (!chosen.str().empty()) take(window, state, purpose, chosen.str());
+}
+
+void take_answer(TkWindow& window, LoopState& state, ChooserFor purpose,
+                 const portal::FolderChoice& answer) {
+  switch (answer.outcome) {
+    case portal::Outcome::unavailable:
+      tk_chooser(window, state, purpose);
+      break;
+    case portal::Outcome::chosen:
+      take(window, state, purpose, answer.folder);
+      break;
+    case portal::Outcome::cancelled:
+      break;
+  }
+}
+
+// The portal's name for the main window: "x11:" and its X id in hex.
+std::string parent_window(TkWindow& window) {
+  std::string id = window.call({"wm", "frame", "."}).str();
+  if (id.rfind("0x", 0) == 0) id.erase(0, 2);
+  return "x11:" + id;
+}
+
+}  // namespace
+
+void build_folder_rows(TkWindow& window, int row) {
+  window.call({"label", ".folderlabel", "-text", "Select Folder"});
+  grid_cell(window, ".folderlabel", row, 0, "w");
+  window.call({"frame", ".folderrow"});
+  window.add_element(key_folder, ".folderrow.folder");
+  window.call({"entry", ".folderrow.folder", "-width", "62", "-textvariable", folder_var});
+  make_button(window, key_browse, ".folderrow.browse", "Browse");
+  window.add_element(key_recent, ".folderrow.recent");
+  window.call({"menubutton", ".folderrow.recent", "-text", label_recent, "-menu",
+               ".folderrow.recent.menu", "-relief", "raised", "-indicatoron", "1",
+               "-takefocus", "1", "-highlightthickness", "1"});
+  window.call({"menu", ".folderrow.recent.menu", "-tearoff", "0"});
+  window.call({".folderrow.recent.menu", "add", "command", "-label", "No recent folders",
+               "-state", "disabled"});
+  // Which of the folder's files are listed. Beside the caption it would
+  // widen the lists whenever the caption grows ("no such folder").
+  window.add_element(key_any_case, ".folderrow.anycase");
+  make_check_box(window, ".folderrow.anycase",
+                 {"-text", "Any case", "-variable", any_case_var, "-command",
+                  window.event_command(key_any_case)});
+  window.call({"grid", ".folderrow.folder", ".folderrow.browse", ".folderrow.recent",
+               ".folderrow.anycase", "-sticky", "ew", "-padx", "3"});
+  window.call({"grid", "columnconfigure", ".folderrow", "0", "-weight", "1"});
+  grid_cell(window, ".folderrow", row + 1, 0, "ew");
+}
+
+void show_recent_folders(TkWindow& window, LoopState& state,
+                         const std::vector<std::string>& folders) {
+  const std::string menu = window.path(key_recent) + ".menu";
+  window.call({menu, "delete", "0", "end"});
+  if (state.recent_check) state.recent_check->job->cancel();
+  state.recent_check.reset();
+  if (folders.empty()) {
+    window.call({menu, "add", "command", "-label", "No recent folders", "-state", "disabled"});
+    return;
+  }
+  for (std::size_t i = 0; i < folders.size(); ++i) {
+    window.call({menu, "add", "command", "-label", display_text(platform::shown_path(folders[i])),
+                 "-command", window.event_command(key_recent_pick, static_cast<int>(i))});
+  }
+  auto check = std::make_shared<LoopState::RecentCheck>();
+  check->there.assign(folders.size(), 1);
+  check->job = window.run_in_background(
+      [check, folders](const std::atomic<bool>& cancelled) {
+        for (std::size_t i = 0; i < folders.size() && !cancelled; ++i) {
+          check->there[i] = platform::is_folder(folders[i]) ? 1 : 0;
+        }
+      },
+      key_recent_checked);
+  state.recent_check = check;
+  // Mostly answered at once; then the menu is whole before it can be opened.
+  if (check->job->wait_for(portal_budget)) on_recent_checked(window, state);
+}
+
+void on_recent_checked(TkWindow& window, LoopState& state) {
+  const std::shared_ptr<LoopState::RecentCheck> check = state.recent_check;
+  if (!check || !check->job->wait_for(std::chrono::milliseconds(0))) return;
+  check->job->cancel();  // its end event, if still queued, is not needed
+  state.recent_check.reset();
+  const std::string menu = window.path(key_recent) + ".menu";
+  // Gone folders are shown greyed; the next save drops them.
+  for (std::size_t i = 0; i < check->there.size(); ++i) {
+    if (!check->there[i]) {
+      window.call({menu, "entryconfigure", Obj::integer(static_cast<long>(i)), "-state",
+                   "disabled"});
+    }
+  }
+}
+
+void on_browse(TkWindow& window, LoopState& state, ChooserFor purpose) {
+  if (window.call({"tk", "windowingsystem"}).str() != "x11") {
+    tk_chooser(window, state, purpose);
+    return;
+  }
+  PortalRequest& request = request_of(state);
+  if (request.job && !request.job->finished()) return;  // its dialog is open
+  auto answer = std::make_shared<portal::FolderChoice>();
+  request.answer = answer;
+  request.purpose = purpose;
+  const std::string title(purpose == ChooserFor::output ? output_chooser_title : chooser_title);
+  request.job = window.run_in_background(
+      [answer, parent = parent_window(window), title](const std::atomic<bool>& cancelled) {
+        *answer = portal::choose_folder(parent, title, cancelled);
+      },
+      key_portal_answered);
+  if (request.job->wait_for(portal_budget)) {
+    request.job->cancel();  // answered here; its end event is not needed
+    request.job.reset();
+    take_answer(window, state, purpose, *answer);
+  }
+}
+
+void on_portal_answered(TkWindow& window, LoopState& state) {
+  PortalRequest& request = request_of(state);
+  if (!request.job || !request.job->wait_for(std::chrono::milliseconds(0))) return;
+  request.job.reset();
+  take_answer(window, state, request.purpose, *request.answer);
+}
+
+}  // namespace velmora::gui

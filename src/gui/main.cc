@@ -1,3 +1,0 @@
-#include "gui/ShaderGUI.h"
-
-int main() { return velmora::gui::run_shader_gui(); }

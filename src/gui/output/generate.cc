@@ -1,0 +1,205 @@
+#include "gui/output/generate.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+#include <memory>
+
+#include "gui/common/listBoxes.h"
+#include "gui/common/popups.h"
+#include "gui/common/widgets.h"
+#include "platform/desktop.h"
+#include "platform/outputFile.h"
+#include "platform/system.h"
+#include "portal/fileManager.h"
+#include "shader/displayText.h"
+#include "shader/shaderTemplates.h"
+#include "shader/shaderWriter.h"
+
+namespace velmora::gui {
+namespace {
+
+void set_output_look(TkWindow& window, std::string_view text, std::string_view background,
+                     std::string_view font) {
+  window.call({window.path(key_output), "configure", "-foreground", text, "-background", background,
+               "-font", font});
+}
+
+// Generate's worker and what it wrote.
+struct GenerateWrite {
+  std::shared_ptr<BackgroundJob> job;
+  int generation = 0;
+  bool offer_ways = true;
+  ShaderResult result;
+  PendingTempFile pending;
+};
+
+// Long enough that a fast disk shows no flicker, short enough to be seen.
+constexpr long saving_after_ms = 150;
+
+void show_generate_button(TkWindow& window) {
+  window.call({window.path(key_go), "configure", "-text", label_generate, "-state", "normal"});
+}
+
+// Show's worker and what it found.
+struct ShowRequest {
+  std::shared_ptr<BackgroundJob> job;
+  std::string file;
+  std::shared_ptr<int> error = std::make_shared<int>(0);
+};
+
+}  // namespace
+
+bool is_done(TkWindow& window) {
+  return window.call({window.path(key_go), "cget", "-text"}).str() == label_done;
+}
+
+void enter_done(TkWindow& window, LoopState& state, const std::string& preset) {
+  window.call({window.path(key_go), "configure", "-text", label_done, "-state", "disabled"});
+  set_output_look(window, done_text_colour, done_background, done_font);
+  state.written = preset;
+  window.call({"grid", window.path(key_show)});
+}
+
+void leave_done(TkWindow& window, LoopState& state) {
+  window.call({window.path(key_go), "configure", "-text", label_generate, "-state", "normal"});
+  window.call({"grid", "remove", window.path(key_show)});
+  state.written.clear();
+  set_output_look(window, dark_blue_3.text, dark_blue_3.background, output_font);
+}
+
+void build_shader_rows(TkWindow& window, int row) {
+  window.call({"label", ".shaderlabel", "-text", "Shader name"});
+  grid_cell(window, ".shaderlabel", row, 0, "w");
+  window.add_element(key_shader, ".shader");
+  window.call({"entry", ".shader", "-width", "62", "-textvariable", shader_var});
+  grid_cell(window, ".shader", row + 1, 0, "ew");
+}
+
+void build_button_row(TkWindow& window, int row) {
+  window.call({"frame", ".buttons"});
+  make_button(window, key_go, ".buttons.go", label_generate);
+  // As wide as its longer label, in characters, at any scaling: Done moves
+  // nothing beside it.
+  window.call(
+      {".buttons.go", "configure", "-width",
+       Obj::integer(static_cast<long>(std::max(label_generate.size(), label_done.size())))});
+  make_button(window, key_batch, ".buttons.batch", label_batch);
+  window.call({".buttons.batch", "configure", "-state", "disabled"});  // until an image is chosen
+  make_button(window, key_reset, ".buttons.reset", "Reset");
+  make_button(window, key_show, ".buttons.show", label_show);
+  window.call({"frame", ".buttons.spacer"});
+  make_button(window, key_help, ".buttons.help", "Help");
+  make_button(window, key_about, ".buttons.about", "About");
+  make_button(window, key_quit, ".buttons.quit", "Quit");
+  window.call({"grid", ".buttons.go", ".buttons.batch", ".buttons.reset", ".buttons.show",
+               ".buttons.spacer", ".buttons.help", ".buttons.about", ".buttons.quit", "-padx", "3",
+               "-sticky", "ew"});
+  window.call({"grid", "remove", ".buttons.show"});  // until Done
+  window.call({"grid", "columnconfigure", ".buttons", "4", "-weight", "1"});
+  grid_cell(window, ".buttons", row, 0, "ew", {"-pady", "8"});
+}
+
+Generated on_generate(TkWindow& window, LoopState& state, const WindowEvent& event,
+                      const std::string& output_dir, bool offer_ways) {
+  using Outcome = Generated::Outcome;
+  if (event.shader.empty()) return {Outcome::no_name, "", "", "", offer_ways};
+  // Return in the name field raises "-GO-" even while the button is disabled.
+  if (is_done(window) || state.generating) return {};
+  auto write = std::make_shared<GenerateWrite>();
+  write->generation = ++state.generate_generation;
+  write->offer_ways = offer_ways;
+  // The names come from the folder that was listed, even after the field was
+  // emptied; "/" + name would point nowhere. Nothing listed, nothing selected.
+  write->job = window.run_in_background(
+      [write, dir = output_dir, shader = event.shader, images = state.selected,
+       folder = state.listedFolder, when = std::time(nullptr)](const std::atomic<bool>&) {
+        // Never stopped halfway: Quit waits for a whole preset or none.
+        write->result = create_shader_in(dir, shader, images, folder, when, &write->pending);
+      },
+      key_generated, write->generation);
+  // Weak: the job keeps its give_up, and the write keeps its job.
+  write->job->must_finish([weak = std::weak_ptr<GenerateWrite>(write)] {
+    const std::shared_ptr<GenerateWrite> write = weak.lock();
+    if (!write) return;
+    if (std::string temp = write->pending.get(); !temp.empty()) platform::remove_file(temp);
+  });
+  state.generating = write;
+  window.call({"after", Obj::integer(saving_after_ms),
+               window.event_command(key_saving, write->generation)});
+  return {};
+}
+
+std::optional<Generated> on_generated(TkWindow& window, LoopState& state, int generation) {
+  using Outcome = Generated::Outcome;
+  auto write = std::static_pointer_cast<GenerateWrite>(state.generating);
+  if (!write || write->generation != generation ||
+      !write->job->wait_for(std::chrono::milliseconds(0))) {
+    return std::nullopt;
+  }
+  state.generating.reset();
+  const ShaderResult& result = write->result;
+  if (!result.ok()) {
+    show_generate_button(window);
+    return Generated{result.folder_missing ? Outcome::folder_missing : Outcome::failed, "",
+                     result.error, "", write->offer_ways};
+  }
+  enter_done(window, state, result.path);
+  return Generated{Outcome::written, result.path.substr(result.path.rfind('/') + 1), "",
+                   result.warning, write->offer_ways};
+}
+
+void on_saving(TkWindow& window, LoopState& state, int generation) {
+  auto write = std::static_pointer_cast<GenerateWrite>(state.generating);
+  if (!write || write->generation != generation) return;
+  window.call({window.path(key_go), "configure", "-text", label_saving, "-state", "disabled"});
+}
+
+bool disk_work_pending(const LoopState& state) {
+  return state.generating != nullptr || state.making_output != nullptr;
+}
+
+bool on_reset(TkWindow& window, LoopState& state) {
+  if (!is_done(window)) return false;
+  leave_done(window, state);
+  state.selected.clear();
+  show_list(window, key_outbox, state.selected);
+  window.set_var(shader_var, Obj(""));
+  return true;
+}
+
+void on_show(TkWindow& window, LoopState& state) {
+  if (!state.written.empty()) show_file_later(window, state, state.written);
+}
+
+void show_file_later(TkWindow& window, LoopState& state, const std::string& file) {
+  if (auto busy = std::static_pointer_cast<ShowRequest>(state.show);
+      busy && !busy->job->finished()) {
+    return;  // the file manager is on its way
+  }
+  auto request = std::make_shared<ShowRequest>();
+  request->file = file;
+  // A file manager's D-Bus service may take its time to answer.
+  request->job = window.run_in_background(
+      [file = request->file, error = request->error](const std::atomic<bool>&) {
+        *error = portal::show_in_file_manager(file);
+      },
+      key_shown);
+  state.show = request;
+}
+
+void on_shown(TkWindow& window, LoopState& state) {
+  auto request = std::static_pointer_cast<ShowRequest>(state.show);
+  if (!request || !request->job->wait_for(std::chrono::milliseconds(0))) return;
+  state.show.reset();
+  if (*request->error == ENOENT) {
+    show_error(window, "No file manager found: " +
+                           platform::file_manager_command(request->file)[0] + " is not installed");
+  } else if (*request->error != 0) {
+    show_error(window, "The file manager could not be opened to show " +
+                           quoted_display_text(platform::shown_path(request->file)) + ": " +
+                           platform::error_text(*request->error) + ".");
+  }
+}
+
+}  // namespace velmora::gui
