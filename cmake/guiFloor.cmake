@@ -1,3 +1,4 @@
+cmake_policy(VERSION 3.20)
 # Run by velmora_gui_floor at build time: fails when a file of floor FLOOR
 # includes a header of a floor outside ALLOWED (its own and those below).
 string(REPLACE "|" ";" files "${FILES}")

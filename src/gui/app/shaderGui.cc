@@ -124,6 +124,37 @@ void folder_event(TkWindow& window, LoopState& state, const WindowEvent& event) 
   after_folder_event(window, state, outcome, had);
 }
 
+void listed(TkWindow& window, LoopState& state, int generation) {
+  if (on_listed(window, state, generation)) {
+    add_dropped_files(window, state);
+    after_listing_shown(window, state);
+  }
+}
+
+void generated(TkWindow& window, LoopState& state, int generation) {
+  if (auto generated = on_generated(window, state, generation)) {
+    show_generated(window, state, *generated);
+  }
+}
+
+// Change… (`then_generate` false) or the missing folder's Choose…, which
+// then writes the preset there.
+void choose_output(TkWindow& window, LoopState& state, bool then_generate) {
+  state.generate_after_choice = then_generate;
+  state.batch_after_choice = false;
+  on_browse(window, state, ChooserFor::output);
+}
+
+void output_chosen(TkWindow& window, LoopState& state, const WindowEvent& event) {
+  change_output_folder(window, state, state.chosen_output);
+  if (std::exchange(state.generate_after_choice, false)) generate(window, state, event, false);
+  if (std::exchange(state.batch_after_choice, false)) on_batch_go(window, state);
+}
+
+PopupSettings help_popup_shown() {
+  return {help_popup.title, help_shown_text(), help_popup.line_width, help_popup.close_after_ms};
+}
+
 // The one place that knows which handler takes which event.
 void dispatch(TkWindow& window, LoopState& state, const WindowEvent& event) {
   const auto entry = static_cast<std::size_t>(event.entry);
@@ -155,10 +186,7 @@ void dispatch(TkWindow& window, LoopState& state, const WindowEvent& event) {
       on_drop(window, state);
       break;
     case EventId::listed:
-      if (on_listed(window, state, event.generation)) {
-        add_dropped_files(window, state);
-        after_listing_shown(window, state);
-      }
+      listed(window, state, event.generation);
       break;
     case EventId::listing_tick:
       on_listing_tick(window, state, event.generation);
@@ -203,9 +231,7 @@ void dispatch(TkWindow& window, LoopState& state, const WindowEvent& event) {
       generate(window, state, event);
       break;
     case EventId::generated:
-      if (auto generated = on_generated(window, state, event.generation)) {
-        show_generated(window, state, *generated);
-      }
+      generated(window, state, event.generation);
       break;
     case EventId::saving:
       on_saving(window, state, event.generation);
@@ -221,14 +247,10 @@ void dispatch(TkWindow& window, LoopState& state, const WindowEvent& event) {
       break;
     case EventId::output_change:
     case EventId::choose_output:
-      state.generate_after_choice = event.id == EventId::choose_output;
-      state.batch_after_choice = false;
-      on_browse(window, state, ChooserFor::output);
+      choose_output(window, state, event.id == EventId::choose_output);
       break;
     case EventId::output_chosen:
-      change_output_folder(window, state, state.chosen_output);
-      if (std::exchange(state.generate_after_choice, false)) generate(window, state, event, false);
-      if (std::exchange(state.batch_after_choice, false)) on_batch_go(window, state);
+      output_chosen(window, state, event);
       break;
     case EventId::output_default:
       change_output_folder(window, state, "");
@@ -240,8 +262,7 @@ void dispatch(TkWindow& window, LoopState& state, const WindowEvent& event) {
       output_made(window, state, event);
       break;
     case EventId::help:
-      open_popup(window, {help_popup.title, help_shown_text(), help_popup.line_width,
-                          help_popup.close_after_ms});
+      open_popup(window, help_popup_shown());
       break;
     case EventId::about:
       open_popup(window, about_popup());
@@ -250,58 +271,24 @@ void dispatch(TkWindow& window, LoopState& state, const WindowEvent& event) {
       on_batch(window, state);
       break;
     case EventId::batch_scope:
-      on_batch_scope(window, state);
-      break;
     case EventId::batch_read:
-      on_batch_read(window, state, event.generation);
-      break;
     case EventId::batch_tick:
-      on_batch_tick(window, state, event.generation);
-      break;
     case EventId::batch_toggle:
-      on_batch_toggle(window, state, event.entry);
-      break;
     case EventId::batch_pick:
-      on_batch_pick(window, state);
-      break;
     case EventId::batch_rename:
-      on_batch_rename(window, state);
-      break;
     case EventId::batch_edit_done:
-      on_batch_edit_done(window, state);
-      break;
     case EventId::batch_all:
-      on_batch_check_all(window, state, true);
-      break;
     case EventId::batch_none:
-      on_batch_check_all(window, state, false);
-      break;
     case EventId::batch_go:
-      on_batch_go(window, state);
-      break;
     case EventId::batch_written:
-      on_batch_written(window, state, event.generation);
-      break;
     case EventId::batch_cancel:
-      on_batch_cancel(window, state);
-      break;
     case EventId::batch_close:
-      on_batch_close(window, state);
-      break;
     case EventId::batch_show:
-      on_batch_show(window, state);
-      break;
     case EventId::batch_create_output:
-      on_batch_create_output(window, state);
-      break;
     case EventId::batch_choose_output:
-      on_batch_choose_output(window, state);
-      break;
     case EventId::batch_incomplete:
-      on_batch_incomplete(window, state);
-      break;
     case EventId::batch_more:
-      on_batch_more(window, state, event.generation);
+      if (dispatch_batch_event(window, state, event)) on_browse(window, state, ChooserFor::output);
       break;
     case EventId::undo:
       on_undo(window, state);

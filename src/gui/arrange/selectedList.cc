@@ -95,10 +95,6 @@ void define_drag_commands(TkWindow& window) {
 
 }  // namespace
 
-std::size_t free_slots(const LoopState& state) {
-  return max_images - std::min(max_images, state.selected.size());
-}
-
 void build_selected_list(TkWindow& window, const std::string& parent) {
   auto w = [&window](std::vector<Obj> words) { return window.call(words); };
   const std::string edit = parent + ".edit";

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/common/freeSlots.h"
 #include "gui/common/loopState.h"
 #include "gui/tk/tkWindow.h"
 #include "gui/common/windowConstants.h"
@@ -23,8 +24,7 @@ namespace velmora::gui {
 // and the slot column between.
 void build_selected_list(TkWindow& window, const std::string& parent);
 
-// How many more images the selected list takes: it holds at most max_images.
-std::size_t free_slots(const LoopState& state);
+// free_slots: common/freeSlots.h.
 
 // Adds the available list's entries `picked` (as shown) until no slot is
 // free; returns how many were left out.

@@ -5,10 +5,9 @@
 
 #include "gui/batch/batchState.h"
 #include "gui/batch/batchWindow.h"
-#include "gui/folder/folderChooser.h"
-#include "gui/output/generate.h"
 #include "gui/common/outputFolder.h"
 #include "gui/common/popups.h"
+#include "gui/common/showFile.h"
 #include "gui/common/widgets.h"
 #include "platform/outputFile.h"
 #include "platform/system.h"
@@ -290,15 +289,15 @@ void on_batch_create_output(TkWindow& window, LoopState& state) {
   make_output_folder_later(window, state, true);  // then on_batch_go
 }
 
-void on_batch_choose_output(TkWindow& window, LoopState& state) {
+bool on_batch_choose_output(TkWindow& window, LoopState& state) {
   auto batch = batch_of(state);
-  if (!batch) return;
+  if (!batch) return false;
   // The chooser belongs to the batch window, whose list then has the keys
   // again; the message that offered it is gone already.
   window.call({"focus", "-force", window.path(key_batch_list)});
   state.batch_after_choice = true;
   state.generate_after_choice = false;
-  on_browse(window, state, ChooserFor::output);
+  return true;
 }
 
 }  // namespace velmora::gui

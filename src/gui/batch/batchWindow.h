@@ -43,9 +43,10 @@ void on_batch_show(TkWindow& window, LoopState& state);
 // "Create it" of the missing output folder's message: makes Carrara's
 // folder on a worker; the hub writes the batch once it is made.
 void on_batch_create_output(TkWindow& window, LoopState& state);
-// "Choose…": once a folder is chosen (batch_after_choice), the batch is
-// written there.
-void on_batch_choose_output(TkWindow& window, LoopState& state);
+// "Choose…": readies the batch window for the chooser, which the hub then
+// opens for the output folder (true; false without a batch window). Once a
+// folder is chosen (batch_after_choice), the batch is written there.
+bool on_batch_choose_output(TkWindow& window, LoopState& state);
 
 // "Show N incomplete": the incomplete materials after the complete ones, or
 // not at all.
@@ -57,6 +58,10 @@ bool batch_showing(const LoopState& state);
 
 // True while the batch writes its presets.
 bool batch_writing(const LoopState& state);
+
+// Dispatches an event of the batch window (the hub's switch lists which);
+// true when the chooser for the output folder is to open (the hub's).
+bool dispatch_batch_event(TkWindow& window, LoopState& state, const WindowEvent& event);
 
 }  // namespace velmora::gui
 

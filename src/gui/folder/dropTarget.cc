@@ -1,11 +1,12 @@
 #include "gui/folder/dropTarget.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "gui/common/dropPaths.h"
+#include "gui/common/freeSlots.h"
 #include "gui/common/listBoxes.h"
 #include "gui/common/popups.h"
-#include "gui/arrange/selectedList.h"
 #include "platform/shellDrops.h"
 #include "platform/system.h"
 #include "shader/displayText.h"
@@ -103,25 +104,39 @@ bool enable_drops(TkWindow& window) {
   return true;
 }
 
-void on_drop(TkWindow& window, LoopState& state) {
+namespace {
+
+// The oldest drop queued by the Tcl side, as {kind paths refused}; nullopt
+// when none is queued or it is malformed.
+std::optional<std::vector<Obj>> take_queued_drop(TkWindow& window) {
   std::vector<Obj> queued = Obj(window.get_var(drops_var)).items();
-  if (queued.empty()) return;
+  if (queued.empty()) return std::nullopt;
   const std::vector<Obj> drop = queued.front().items();
   queued.erase(queued.begin());
   window.set_var(drops_var, Obj::list(queued));
-  if (drop.size() != 3) return;
+  if (drop.size() != 3) return std::nullopt;
+  return drop;
+}
+
+// Says so and returns true when the drop held items with no place on the disk.
+bool refused_virtual_items(TkWindow& window, const Obj& refused_items) {
   std::vector<std::string> refused;
-  for (const Obj& item : drop[2].items()) {
+  for (const Obj& item : refused_items.items()) {
     refused.push_back(quoted_display_text(item.str()));
   }
-  if (!refused.empty()) {
-    std::string names;
-    for (const std::string& name : refused) names += (names.empty() ? "" : ", ") + name;
-    show_error(window, names + (refused.size() == 1 ? " has" : " have") +
-                           " no place on the disk (as in a zip folder or a library). Drop "
-                           "files or folders that lie on a disk. Nothing was changed.");
-    return;
-  }
+  if (refused.empty()) return false;
+  std::string names;
+  for (const std::string& name : refused) names += (names.empty() ? "" : ", ") + name;
+  show_error(window, names + (refused.size() == 1 ? " has" : " have") +
+                         " no place on the disk (as in a zip folder or a library). Drop "
+                         "files or folders that lie on a disk. Nothing was changed.");
+  return true;
+}
+
+// The dropped paths, in the folder field's form; nullopt (said) when one
+// lies on another computer.
+std::optional<std::vector<std::string>> dropped_paths(TkWindow& window,
+                                                      const std::vector<Obj>& drop) {
   std::vector<std::string> paths;
   const bool uris = drop[0].str() != "path";
   const std::string this_host = host_name();
@@ -137,25 +152,24 @@ void on_drop(TkWindow& window, LoopState& state) {
       show_error(window, quoted_display_text(text) + " lies on another computer (" +
                              quoted_display_text(dropped.foreign_host) +
                              "). Drop files of this computer. Nothing was changed.");
-      return;
+      return std::nullopt;
     }
     std::string path = std::move(dropped.path);
     while (path.size() > 1 && path.back() == '/') path.pop_back();
     paths.push_back(path);
   }
-  if (paths.empty()) return;
-  if (paths.size() == 1 && is_folder(paths[0])) {
-    state.dropped.reset();
-    state.folder_cause = LoopState::FolderCause::action;
-    window.set_var(folder_var, paths[0]);
-    return;
-  }
+  return paths;
+}
+
+// The one folder that several dropped files come from; nullopt (said) when
+// a folder is among them or they come from more than one.
+std::optional<std::string> folder_of_files(TkWindow& window, const std::vector<std::string>& paths) {
   for (const std::string& path : paths) {
     if (is_folder(path)) {
       show_error(window,
                  "Drop one folder, or image files from one folder: " + shown(path) +
                      " is a folder among other things. Nothing was changed.");
-      return;
+      return std::nullopt;
     }
   }
   const std::string folder = folder_of(paths[0]);
@@ -164,9 +178,15 @@ void on_drop(TkWindow& window, LoopState& state) {
       show_error(window, "The dropped files come from more than one folder (" + shown(folder) +
                              " and " + shown(folder_of(path)) +
                              "). Drop files from one folder at a time. Nothing was changed.");
-      return;
+      return std::nullopt;
     }
   }
+  return folder;
+}
+
+// Files dropped from `folder`: they join the selected list once it is listed.
+void take_dropped_files(TkWindow& window, LoopState& state, const std::string& folder,
+                        const std::vector<std::string>& paths) {
   std::vector<std::string> names;
   for (const std::string& path : paths) names.push_back(name_of(path));
   std::string resolved = platform::absolute_folder_text(folder);
@@ -185,6 +205,24 @@ void on_drop(TkWindow& window, LoopState& state) {
   state.dropped = LoopState::DroppedFiles{std::move(resolved), std::move(names)};
   state.folder_cause = LoopState::FolderCause::action;
   window.set_var(folder_var, folder);  // its folder event lists it, then the files are added
+}
+
+}  // namespace
+
+void on_drop(TkWindow& window, LoopState& state) {
+  const std::optional<std::vector<Obj>> drop = take_queued_drop(window);
+  if (!drop || refused_virtual_items(window, (*drop)[2])) return;
+  const std::optional<std::vector<std::string>> paths = dropped_paths(window, *drop);
+  if (!paths || paths->empty()) return;
+  if (paths->size() == 1 && is_folder((*paths)[0])) {
+    state.dropped.reset();
+    state.folder_cause = LoopState::FolderCause::action;
+    window.set_var(folder_var, (*paths)[0]);
+    return;
+  }
+  if (const std::optional<std::string> folder = folder_of_files(window, *paths)) {
+    take_dropped_files(window, state, *folder, *paths);
+  }
 }
 
 void add_dropped_files(TkWindow& window, LoopState& state) {

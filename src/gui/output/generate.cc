@@ -1,29 +1,21 @@
 #include "gui/output/generate.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <ctime>
 #include <memory>
 
+#include "gui/common/doneState.h"
 #include "gui/common/listBoxes.h"
 #include "gui/common/popups.h"
+#include "gui/common/showFile.h"
 #include "gui/common/widgets.h"
-#include "platform/desktop.h"
 #include "platform/outputFile.h"
 #include "platform/system.h"
-#include "portal/fileManager.h"
-#include "shader/displayText.h"
 #include "shader/shaderTemplates.h"
 #include "shader/shaderWriter.h"
 
 namespace velmora::gui {
 namespace {
-
-void set_output_look(TkWindow& window, std::string_view text, std::string_view background,
-                     std::string_view font) {
-  window.call({window.path(key_output), "configure", "-foreground", text, "-background", background,
-               "-font", font});
-}
 
 // Generate's worker and what it wrote.
 struct GenerateWrite {
@@ -41,32 +33,7 @@ void show_generate_button(TkWindow& window) {
   window.call({window.path(key_go), "configure", "-text", label_generate, "-state", "normal"});
 }
 
-// Show's worker and what it found.
-struct ShowRequest {
-  std::shared_ptr<BackgroundJob> job;
-  std::string file;
-  std::shared_ptr<int> error = std::make_shared<int>(0);
-};
-
 }  // namespace
-
-bool is_done(TkWindow& window) {
-  return window.call({window.path(key_go), "cget", "-text"}).str() == label_done;
-}
-
-void enter_done(TkWindow& window, LoopState& state, const std::string& preset) {
-  window.call({window.path(key_go), "configure", "-text", label_done, "-state", "disabled"});
-  set_output_look(window, done_text_colour, done_background, done_font);
-  state.written = preset;
-  window.call({"grid", window.path(key_show)});
-}
-
-void leave_done(TkWindow& window, LoopState& state) {
-  window.call({window.path(key_go), "configure", "-text", label_generate, "-state", "normal"});
-  window.call({"grid", "remove", window.path(key_show)});
-  state.written.clear();
-  set_output_look(window, dark_blue_3.text, dark_blue_3.background, output_font);
-}
 
 void build_shader_rows(TkWindow& window, int row) {
   window.call({"label", ".shaderlabel", "-text", "Shader name"});
@@ -170,36 +137,6 @@ bool on_reset(TkWindow& window, LoopState& state) {
 
 void on_show(TkWindow& window, LoopState& state) {
   if (!state.written.empty()) show_file_later(window, state, state.written);
-}
-
-void show_file_later(TkWindow& window, LoopState& state, const std::string& file) {
-  if (auto busy = std::static_pointer_cast<ShowRequest>(state.show);
-      busy && !busy->job->finished()) {
-    return;  // the file manager is on its way
-  }
-  auto request = std::make_shared<ShowRequest>();
-  request->file = file;
-  // A file manager's D-Bus service may take its time to answer.
-  request->job = window.run_in_background(
-      [file = request->file, error = request->error](const std::atomic<bool>&) {
-        *error = portal::show_in_file_manager(file);
-      },
-      key_shown);
-  state.show = request;
-}
-
-void on_shown(TkWindow& window, LoopState& state) {
-  auto request = std::static_pointer_cast<ShowRequest>(state.show);
-  if (!request || !request->job->wait_for(std::chrono::milliseconds(0))) return;
-  state.show.reset();
-  if (*request->error == ENOENT) {
-    show_error(window, "No file manager found: " +
-                           platform::file_manager_command(request->file)[0] + " is not installed");
-  } else if (*request->error != 0) {
-    show_error(window, "The file manager could not be opened to show " +
-                           quoted_display_text(platform::shown_path(request->file)) + ": " +
-                           platform::error_text(*request->error) + ".");
-  }
 }
 
 }  // namespace velmora::gui

@@ -7,8 +7,10 @@
 #include <optional>
 #include <string>
 
+#include "gui/common/doneState.h"
 #include "gui/common/events.h"
 #include "gui/common/loopState.h"
+#include "gui/common/showFile.h"
 #include "gui/tk/tkWindow.h"
 #include "gui/common/windowConstants.h"
 
@@ -52,19 +54,13 @@ bool disk_work_pending(const LoopState& state);
 // does nothing) when no shader was just written.
 bool on_reset(TkWindow& window, LoopState& state);
 
-// The Done state and its look, entered or left without writing or emptying
-// anything: for Undo and Redo, and for Generate and Reset themselves.
-bool is_done(TkWindow& window);
-void enter_done(TkWindow& window, LoopState& state, const std::string& preset);
-void leave_done(TkWindow& window, LoopState& state);
+// The Done state (is_done, enter_done, leave_done): common/doneState.h.
 
 // Show: the system's file manager opens at the preset of the Done state,
 // with it selected where the platform can. Started on a worker, never
 // waited for; on_shown (key_shown) reports a failure.
 void on_show(TkWindow& window, LoopState& state);
-// The same for any `file`, such as a batch's last preset.
-void show_file_later(TkWindow& window, LoopState& state, const std::string& file);
-void on_shown(TkWindow& window, LoopState& state);
+// show_file_later and on_shown: common/showFile.h.
 
 }  // namespace velmora::gui
 

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "gui/output/generate.h"
+#include "gui/common/doneState.h"
 #include "gui/common/listBoxes.h"
 #include "gui/common/notes.h"
 #include "gui/common/widgets.h"
