@@ -2,6 +2,7 @@
 // that none knows is said once and ignored.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "gui/common/events.h"
@@ -23,13 +24,27 @@ std::string raised_key(const Obj& script) {
 }
 
 TEST_F(Gui, EveryEventTheWindowBindsHasAHandler) {
+  // Every toplevel the program makes, each a child of ".": the batch
+  // window (opened for a listed image), Help and About.
+  set_folder(folder_with({"a_Color.jpg"}));
+  ASSERT_TRUE(pump_until([&] { return shown(key_inbox).size() == 1; }));
+  select(key_inbox, {0});
+  invoke(key_move);
+  invoke(key_batch);
+  ASSERT_TRUE(pump_until([&] { return w().call({"winfo", "exists", ".batch"}).str() == "1"; }));
+  invoke(key_help);
+  invoke(key_about);
+  pump();
+  std::vector<std::string> toplevels;
   std::vector<std::string> keys;
   std::function<void(const std::string&)> walk = [&](const std::string& path) {
     for (const Obj& sequence : w().call({"bind", path}).items()) {
       keys.push_back(raised_key(w().call({"bind", path, sequence})));
     }
     const std::string cls = w().call({"winfo", "class", path}).str();
-    if (cls == "Button" || cls == "Checkbutton") {
+    if (w().call({"winfo", "toplevel", path}).str() == path) toplevels.push_back(path);
+    if (cls == "Button" || cls == "Checkbutton" || cls == "Radiobutton" || cls == "TButton" ||
+        cls == "TCheckbutton" || cls == "TRadiobutton") {
       keys.push_back(raised_key(w().call({path, "cget", "-command"})));
     }
     if (cls == "Menu") {
@@ -46,6 +61,8 @@ TEST_F(Gui, EveryEventTheWindowBindsHasAHandler) {
   for (const Obj& sequence : w().call({"bind", "all"}).items()) {
     keys.push_back(raised_key(w().call({"bind", "all", sequence})));
   }
+  EXPECT_GE(toplevels.size(), 4u);  // the main window, the batch window, Help, About
+  EXPECT_NE(std::find(toplevels.begin(), toplevels.end(), ".batch"), toplevels.end());
   std::erase(keys, "");
   // Buttons, the lists' double-clicks, Return and Delete, the Alt keys, Quit.
   EXPECT_GE(keys.size(), 15u);
