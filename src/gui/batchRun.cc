@@ -14,6 +14,8 @@
 #include "platform/system.h"
 #include "selection/listOrder.h"
 #include "shader/displayText.h"
+#include "text/pathText.h"
+#include "text/counts.h"
 
 namespace velmora::gui {
 namespace {
@@ -87,14 +89,12 @@ void show_summary(TkWindow& window, const std::string& text, bool can_show) {
   }
 }
 
-std::string file_name_of(const std::string& path) { return path.substr(path.rfind('/') + 1); }
-
 // "Written before it (3): a.cbr, b.cbr, c.cbr."
 std::string written_list(const std::vector<std::string>& files) {
   if (files.empty()) return "No preset was written.";
   std::string text = "Written before it (" + with_thousands(files.size()) + "): ";
   for (std::size_t i = 0; i < files.size() && i < listed_names; ++i) {
-    text += (i ? ", " : "") + display_text(file_name_of(files[i]));
+    text += (i ? ", " : "") + display_text(velmora::text::last_part(files[i]));
   }
   if (files.size() > listed_names) text += " and " + with_thousands(files.size() - listed_names) + " more";
   return text + ".";

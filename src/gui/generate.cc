@@ -15,6 +15,7 @@
 #include "shader/displayText.h"
 #include "shader/shaderTemplates.h"
 #include "shader/shaderWriter.h"
+#include "text/pathText.h"
 
 namespace velmora::gui {
 namespace {
@@ -145,7 +146,7 @@ std::optional<Generated> on_generated(TkWindow& window, LoopState& state, int ge
                      result.error, "", write->offer_ways};
   }
   enter_done(window, state, result.path);
-  return Generated{Outcome::written, result.path.substr(result.path.rfind('/') + 1), "",
+  return Generated{Outcome::written, text::last_part(result.path), "",
                    result.warning, write->offer_ways};
 }
 

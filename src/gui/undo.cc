@@ -9,6 +9,8 @@
 #include "gui/notes.h"
 #include "gui/widgets.h"
 #include "gui/windowConstants.h"
+#include "text/pathText.h"
+#include "text/counts.h"
 
 namespace velmora::gui {
 namespace {
@@ -68,7 +70,7 @@ void restore(TkWindow& window, LoopState& state, history::Snapshot snapshot) {
       set_saved_note(window, "");
     } else {
       enter_done(window, state, snapshot.written);
-      set_saved_note(window, saved_note(snapshot.written.substr(snapshot.written.rfind('/') + 1)));
+      set_saved_note(window, saved_note(text::last_part(snapshot.written)));
     }
   }
   if (snapshot.shader != window.get_var(shader_var)) window.set_var(shader_var, snapshot.shader);
