@@ -7,15 +7,14 @@
 #include "selection/listOrder.h"
 #include "shader/displayText.h"
 #include "shader/shaderWriter.h"
+#include "text/asciiCase.h"
+#include "text/counts.h"
 
 namespace velmora::batch {
 namespace {
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool same_letters(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                    [](char x, char y) { return lower(x) == lower(y); });
+  return text::equal_ignoring_ascii_case(a, b);
 }
 
 bool ends_with_word(std::string_view base, std::string_view word) {

@@ -1,16 +1,14 @@
 #include "gui/dropPaths.h"
 
 #include <algorithm>
-#include <cctype>
+
+#include "text/asciiCase.h"
 
 namespace velmora::gui {
 namespace {
 
 bool same_host(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
+  return text::equal_ignoring_ascii_case(a, b);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "shader/displayText.h"
+#include "text/asciiCase.h"
 
 namespace velmora::gui {
 namespace {
@@ -18,14 +19,8 @@ long command_modifiers(TkWindow& window) {
   return window.call({"tk", "windowingsystem"}).str() == "win32" ? 0x4 | 0x10 : 0x4 | 0x8 | 0x40;
 }
 
-char folded(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool starts_with_folded(std::string_view name, std::string_view prefix) {
-  if (name.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    if (folded(name[i]) != folded(prefix[i])) return false;
-  }
-  return true;
+  return text::starts_with_ignoring_ascii_case(name, prefix);
 }
 
 }  // namespace
