@@ -191,7 +191,7 @@ std::vector<bool> duplicate_names(const std::vector<std::string>& names,
 }
 
 std::string maps_text(std::size_t found, std::size_t maps) {
-  return std::to_string(found) + " of " + std::to_string(maps) + (maps == 1 ? " map" : " maps");
+  return text::with_thousands(found) + " of " + text::counted(maps, "map", "maps");
 }
 
 }  // namespace velmora::batch

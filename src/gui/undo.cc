@@ -34,7 +34,7 @@ history::Snapshot snapshot_of(TkWindow& window, const LoopState& state) {
 }
 
 std::string images(std::size_t count) {
-  return std::to_string(count) + (count == 1 ? " selected image" : " selected images");
+  return text::counted(count, "selected image", "selected images");
 }
 
 // Undo's selected list once its folder is listed, without the files the
