@@ -49,24 +49,32 @@ struct ShowRequest {
   std::shared_ptr<int> error = std::make_shared<int>(0);
 };
 
-}  // namespace
-
-bool is_done(TkWindow& window) {
-  return window.call({window.path(key_go), "cget", "-text"}).str() == label_done;
+// The button, Show and the output line as the state says: Done while a
+// preset is recorded as written, else Generate.
+void show_done_state(TkWindow& window, const LoopState& state) {
+  if (is_done(state)) {
+    window.call({window.path(key_go), "configure", "-text", label_done, "-state", "disabled"});
+    set_output_look(window, done_text_colour, done_background, done_font);
+    window.call({"grid", window.path(key_show)});
+  } else {
+    window.call({window.path(key_go), "configure", "-text", label_generate, "-state", "normal"});
+    window.call({"grid", "remove", window.path(key_show)});
+    set_output_look(window, dark_blue_3.text, dark_blue_3.background, output_font);
+  }
 }
 
+}  // namespace
+
+bool is_done(const LoopState& state) { return !state.written.empty(); }
+
 void enter_done(TkWindow& window, LoopState& state, const std::string& preset) {
-  window.call({window.path(key_go), "configure", "-text", label_done, "-state", "disabled"});
-  set_output_look(window, done_text_colour, done_background, done_font);
   state.written = preset;
-  window.call({"grid", window.path(key_show)});
+  show_done_state(window, state);
 }
 
 void leave_done(TkWindow& window, LoopState& state) {
-  window.call({window.path(key_go), "configure", "-text", label_generate, "-state", "normal"});
-  window.call({"grid", "remove", window.path(key_show)});
   state.written.clear();
-  set_output_look(window, dark_blue_3.text, dark_blue_3.background, output_font);
+  show_done_state(window, state);
 }
 
 void build_shader_rows(TkWindow& window, int row) {
@@ -106,7 +114,7 @@ Generated on_generate(TkWindow& window, LoopState& state, const WindowEvent& eve
   using Outcome = Generated::Outcome;
   if (event.shader.empty()) return {Outcome::no_name, "", "", "", offer_ways};
   // Return in the name field raises "-GO-" even while the button is disabled.
-  if (is_done(window) || state.generating) return {};
+  if (is_done(state) || state.generating) return {};
   auto write = std::make_shared<GenerateWrite>();
   write->generation = ++state.generate_generation;
   write->offer_ways = offer_ways;
@@ -161,7 +169,7 @@ bool disk_work_pending(const LoopState& state) {
 }
 
 bool on_reset(TkWindow& window, LoopState& state) {
-  if (!is_done(window)) return false;
+  if (!is_done(state)) return false;
   leave_done(window, state);
   state.selected.clear();
   show_list(window, key_outbox, state.selected);

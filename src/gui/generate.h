@@ -54,7 +54,7 @@ bool on_reset(TkWindow& window, LoopState& state);
 
 // The Done state and its look, entered or left without writing or emptying
 // anything: for Undo and Redo, and for Generate and Reset themselves.
-bool is_done(TkWindow& window);
+bool is_done(const LoopState& state);
 void enter_done(TkWindow& window, LoopState& state, const std::string& preset);
 void leave_done(TkWindow& window, LoopState& state);
 
