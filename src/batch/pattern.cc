@@ -13,12 +13,9 @@
 namespace velmora::batch {
 namespace {
 
-bool same_letters(std::string_view a, std::string_view b) {
-  return text::equal_ignoring_ascii_case(a, b);
-}
-
 bool ends_with_word(std::string_view base, std::string_view word) {
-  return base.size() >= word.size() && same_letters(base.substr(base.size() - word.size()), word);
+  return base.size() >= word.size() &&
+         text::equal_ignoring_ascii_case(base.substr(base.size() - word.size()), word);
 }
 
 // Where `name`'s extension starts (its last "."), or its length.
@@ -124,8 +121,8 @@ std::vector<Material> materials_in(const Pattern& pattern, const Folder& folder)
       // The arranged map's format first; another only when it is the one.
       std::vector<const std::string*> in_format;
       for (const std::string* file : files) {
-        if (same_letters(std::string_view(*file).substr(extension_start(*file)),
-                         roles[slot].extension)) {
+        if (text::equal_ignoring_ascii_case(
+                std::string_view(*file).substr(extension_start(*file)), roles[slot].extension)) {
           in_format.push_back(file);
         }
       }

@@ -5,13 +5,6 @@
 #include "text/asciiCase.h"
 
 namespace velmora::gui {
-namespace {
-
-bool same_host(std::string_view a, std::string_view b) {
-  return text::equal_ignoring_ascii_case(a, b);
-}
-
-}  // namespace
 
 std::string bytes_of_latin1_characters(std::string_view text) {
   std::string out;
@@ -37,7 +30,8 @@ DroppedPath path_of_dropped(std::string_view text, std::string_view this_host,
   if (!text.empty() && text.front() != '/') {
     const std::size_t slash = text.find('/');
     const std::string_view host = text.substr(0, slash);
-    if (!same_host(host, "localhost") && !same_host(host, this_host)) {
+    if (!text::equal_ignoring_ascii_case(host, "localhost") &&
+        !text::equal_ignoring_ascii_case(host, this_host)) {
       d.foreign_host = host;
       return d;
     }

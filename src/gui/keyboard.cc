@@ -19,10 +19,6 @@ long command_modifiers(TkWindow& window) {
   return window.call({"tk", "windowingsystem"}).str() == "win32" ? 0x4 | 0x10 : 0x4 | 0x8 | 0x40;
 }
 
-bool starts_with_folded(std::string_view name, std::string_view prefix) {
-  return text::starts_with_ignoring_ascii_case(name, prefix);
-}
-
 }  // namespace
 
 void define_keyboard_commands(TkWindow& window) {
@@ -94,8 +90,9 @@ void on_typed(TkWindow& window, LoopState& state, int list) {
   for (std::size_t i = 0; i < count; ++i) {
     const std::string& name =
         list == 0 ? state.inboxFiles[file_index(state, i)] : state.selected[i];
-    bool match = is_plain_ascii(name) ? starts_with_folded(name, state.typed)
-                                      : starts_with_folded(display_text(name), state.typed);
+    bool match = is_plain_ascii(name)
+                     ? text::starts_with_ignoring_ascii_case(name, state.typed)
+                     : text::starts_with_ignoring_ascii_case(display_text(name), state.typed);
     if (match) {
       const std::string& path = window.path(list == 0 ? key_inbox : key_outbox);
       window.call({path, "activate", Obj::integer(static_cast<long>(i))});

@@ -64,7 +64,8 @@ MissingFolder missing_folder_message(const LoopState& state, bool for_batch, boo
   MissingFolder missing;
   missing.text =
       "The output folder " +
-      quoted_display_text(platform::shown_path(text::without_trailing_separator(output_folder_in_use(state)))) +
+      quoted_display_text(
+          platform::shown_path(text::without_trailing_separator(output_folder_in_use(state)))) +
       " does not exist. ";
   const std::string what = for_batch ? "writes the presets" : "saves the shader";
   if (can_create) {
@@ -113,7 +114,8 @@ void make_output_folder_later(TkWindow& window, LoopState& state, bool for_batch
   auto make = std::make_shared<MakeOutput>();
   (for_batch ? make->for_batch : make->for_generate) = true;
   make->job = window.run_in_background(
-      [make, folder = text::without_trailing_separator(output_folder_in_use(state))](const std::atomic<bool>&) {
+      [make, folder = text::without_trailing_separator(output_folder_in_use(state))](
+          const std::atomic<bool>&) {
         make->problem = make_output_folder(folder);
       },
       key_output_made);

@@ -151,7 +151,9 @@ std::vector<std::string> file_manager_command(const std::string& file) {
   // xdg-open can only open the folder; it selects nothing.
   const std::string folder = text::parent_folder(file);
   if (!folder.empty()) return {"xdg-open", folder};
-  return {"xdg-open", text::root_of(file).empty() ? std::string(".") : text::without_trailing_separator(file)};
+  // A root has none: it is shown itself.
+  if (!text::root_of(file).empty()) return {"xdg-open", text::without_trailing_separator(file)};
+  return {"xdg-open", "."};
 #endif
 }
 

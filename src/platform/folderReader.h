@@ -57,8 +57,9 @@ std::vector<std::string> list_regular_files(const std::string& folder, NameTest 
                                             std::atomic<std::size_t>* entries_read = nullptr);
 
 // For tests only: when set, `hook` runs after every entry list_entries
-// reads (for list_regular_files and the batch's reading alike), with the count so far, so that a test can make a folder as slow as a
-// network share. Pass nullptr to remove it.
+// reads (for list_regular_files and the batch's reading alike), with the
+// count so far, so that a test can make a folder as slow as a network share.
+// Pass nullptr to remove it.
 using ListHook = void (*)(std::size_t entries_read);
 void set_list_hook_for_testing(ListHook hook);
 

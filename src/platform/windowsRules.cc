@@ -20,7 +20,8 @@ bool is_device_name(std::string_view stem) {
 }
 
 bool has_drive(std::string_view t) {
-  return t.size() >= 2 && t[1] == ':' && text::ascii_upper(t[0]) >= 'A' && text::ascii_upper(t[0]) <= 'Z';
+  const char letter = text::ascii_upper(t.empty() ? '\0' : t[0]);
+  return t.size() >= 2 && t[1] == ':' && letter >= 'A' && letter <= 'Z';
 }
 
 // "C:" of "C:/x", or "//server/share" of a UNC path; "" if neither: what
@@ -86,7 +87,10 @@ std::string absolute_text(std::string_view typed, std::string_view home, std::st
     if (text.size() >= 3 && text[2] == '/') return text;
     // "D:x": relative to the working folder of that drive.
     std::string_view rest = std::string_view(text).substr(2);
-    if (has_drive(cwd) && velmora::text::ascii_upper(cwd[0]) == velmora::text::ascii_upper(text[0])) return joined(cwd, rest);
+    if (has_drive(cwd) &&
+        velmora::text::ascii_upper(cwd[0]) == velmora::text::ascii_upper(text[0])) {
+      return joined(cwd, rest);
+    }
     return joined(text.substr(0, 2) + "/", rest);
   }
   if (cwd.empty()) return text;
