@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "pack/pattern.h"
+#include "text/pathText.h"
 
 namespace velmora::batch {
 
@@ -32,8 +33,8 @@ std::vector<std::string> image_files_in(const std::string& folder,
                                         bool any_case = false);
 
 // The folder that holds `folder` ("/a/b" gives "/a", "/a" gives "/",
-// "C:/a" gives "C:/"), or "" when it has none.
-std::string parent_folder(const std::string& folder);
+// "C:/a" gives "C:/"), or "" when it has none: the path-text rule.
+using text::parent_folder;
 
 // Reads `listed` and, for with_siblings, every folder beside it: folders
 // only, links by what they lead to, none whose name starts with "."; none

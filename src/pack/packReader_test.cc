@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/folderReader.h"
 #include "testsupport/testSupport.h"
 
 namespace velmora::batch {
@@ -176,6 +177,32 @@ TEST(PackReader, AnyCaseTakesTheUpperCaseExtensionsTheListingThenShows) {
   ASSERT_EQ(pack.folders.size(), 1u);
   EXPECT_EQ(sorted(pack.folders[0].files),
             (std::vector<std::string>{"W_Color.JPG", "W_Normal.png", "W_Rough.Tga"}));
+}
+
+// The batch lists through the platform's one loop, so the hook that makes
+// a folder as slow as a share sees its reading, and a cancel given in the
+// middle of a folder stops it there.
+std::atomic<bool> stop_reading{false};
+std::atomic<std::size_t> entries_seen{0};
+
+TEST(PackReader, ReadsThroughTheListingLoopAndItsHook) {
+  TempDir pack;
+  for (const char* d : {"Wood049", "Wood050", "Wood051"}) {
+    std::filesystem::create_directories(pack / d);
+    write_file(pack / (std::string(d) + "/" + d + "_Color.jpg"), "x");
+  }
+  std::atomic<bool> unused{false};
+  platform::set_list_hook_for_testing([](std::size_t) { ++entries_seen; });
+  const Pack all = read_pack(pack / "Wood049", Scope::with_siblings, unused, nullptr);
+  // Each of the three folders and the parent, with "." and "..".
+  EXPECT_EQ(entries_seen.load(), 3u * 3 + 5);
+  EXPECT_EQ(all.folders.size(), 3u);
+
+  platform::set_list_hook_for_testing([](std::size_t) { stop_reading = true; });
+  const Pack stopped = read_pack(pack / "Wood049", Scope::with_siblings, stop_reading, nullptr);
+  platform::set_list_hook_for_testing(nullptr);
+  ASSERT_EQ(stopped.folders.size(), 1u);  // no folder beside it is read
+  EXPECT_LE(stopped.folders[0].files.size(), 1u);
 }
 
 }  // namespace

@@ -7,19 +7,15 @@
 #include "selection/listOrder.h"
 #include "shader/displayText.h"
 #include "shader/shaderWriter.h"
+#include "text/asciiCase.h"
+#include "text/counts.h"
 
 namespace velmora::batch {
 namespace {
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool same_letters(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                    [](char x, char y) { return lower(x) == lower(y); });
-}
-
 bool ends_with_word(std::string_view base, std::string_view word) {
-  return base.size() >= word.size() && same_letters(base.substr(base.size() - word.size()), word);
+  return base.size() >= word.size() &&
+         text::equal_ignoring_ascii_case(base.substr(base.size() - word.size()), word);
 }
 
 // Where `name`'s extension starts (its last "."), or its length.
@@ -125,8 +121,8 @@ std::vector<Material> materials_in(const Pattern& pattern, const Folder& folder)
       // The arranged map's format first; another only when it is the one.
       std::vector<const std::string*> in_format;
       for (const std::string* file : files) {
-        if (same_letters(std::string_view(*file).substr(extension_start(*file)),
-                         roles[slot].extension)) {
+        if (text::equal_ignoring_ascii_case(
+                std::string_view(*file).substr(extension_start(*file)), roles[slot].extension)) {
           in_format.push_back(file);
         }
       }
@@ -192,7 +188,7 @@ std::vector<bool> duplicate_names(const std::vector<std::string>& names,
 }
 
 std::string maps_text(std::size_t found, std::size_t maps) {
-  return std::to_string(found) + " of " + std::to_string(maps) + (maps == 1 ? " map" : " maps");
+  return text::with_thousands(found) + " of " + text::counted(maps, "map", "maps");
 }
 
 }  // namespace velmora::batch

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/desktop.h"
+#include "text/pathText.h"
 
 extern char** environ;
 
@@ -148,12 +149,11 @@ std::vector<std::string> file_manager_command(const std::string& file) {
   return {"open", "-R", file};
 #else
   // xdg-open can only open the folder; it selects nothing.
-  std::string folder = file;
-  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-  const std::size_t slash = folder.rfind('/');
-  if (slash == std::string::npos) return {"xdg-open", "."};
-  folder.resize(slash == 0 ? 1 : slash);
-  return {"xdg-open", folder};
+  const std::string folder = text::parent_folder(file);
+  if (!folder.empty()) return {"xdg-open", folder};
+  // A root has none: it is shown itself.
+  if (!text::root_of(file).empty()) return {"xdg-open", text::without_trailing_separator(file)};
+  return {"xdg-open", "."};
 #endif
 }
 

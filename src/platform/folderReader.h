@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -33,6 +34,17 @@ class FolderReader {
   std::unique_ptr<State> state_;
 };
 
+// The one loop over a folder's entries: `visit` gets each entry's name and
+// whether it is a regular file (links followed), "." and ".." among them
+// where the system gives them. A folder that cannot be opened gives none.
+// Stops early once `*cancelled` turns true (checked before every entry),
+// and stores the number of entries read so far in `*entries_read`; either
+// pointer may be null. Off the window's thread, as list_regular_files.
+using EntryVisit = std::function<void(std::string_view name, bool regular)>;
+void list_entries(const std::string& folder, const EntryVisit& visit,
+                  const std::atomic<bool>* cancelled = nullptr,
+                  std::atomic<std::size_t>* entries_read = nullptr);
+
 // The names of the regular files (links followed) directly in `folder` that
 // `keep` accepts, in the order the folder yields them. A folder that cannot
 // be opened gives none. Stops early with what it found once `*cancelled`
@@ -44,9 +56,10 @@ std::vector<std::string> list_regular_files(const std::string& folder, NameTest 
                                             const std::atomic<bool>* cancelled = nullptr,
                                             std::atomic<std::size_t>* entries_read = nullptr);
 
-// For tests only: when set, `hook` runs after every entry list_regular_files
-// reads, with the count so far, so that a test can make a folder as slow as a
-// network share. Pass nullptr to remove it.
+// For tests only: when set, `hook` runs after every entry list_entries
+// reads (for list_regular_files and the batch's reading alike), with the
+// count so far, so that a test can make a folder as slow as a network share.
+// Pass nullptr to remove it.
 using ListHook = void (*)(std::size_t entries_read);
 void set_list_hook_for_testing(ListHook hook);
 

@@ -15,17 +15,12 @@
 #include <vector>
 
 #include "platform/system.h"
+#include "text/pathText.h"
 
 namespace velmora::platform {
 namespace {
 
 std::string presets_base_override;
-
-// `path` without its trailing slashes; "/" becomes "", ready for "/name".
-std::string without_trailing_slashes(std::string path) {
-  while (!path.empty() && path.back() == '/') path.pop_back();
-  return path;
-}
 
 }  // namespace
 
@@ -65,21 +60,21 @@ std::string presets_base_folder() {
 
 std::string settings_file() {
   const std::string raw_home = home_folder();
-  const std::string home = without_trailing_slashes(raw_home);
+  const std::string home = text::without_trailing_separator(raw_home);
 #ifdef __APPLE__
   if (raw_home.empty()) return "";
-  return home + "/Library/Application Support/Velmora/settings.json";
+  return text::joined(home, "Library/Application Support/Velmora/settings.json");
 #else
   // The base directory rules: a relative value is invalid and ignored.
   const char* config = std::getenv("XDG_CONFIG_HOME");
   std::string base;
   if (config != nullptr && config[0] == '/') {
-    base = without_trailing_slashes(config);
+    base = text::without_trailing_separator(config);
   } else {
     if (raw_home.empty()) return "";
-    base = home + "/.config";
+    base = text::joined(home, ".config");
   }
-  return base + "/velmora/settings.json";
+  return text::joined(base, "velmora/settings.json");
 #endif
 }
 
@@ -102,8 +97,7 @@ std::string absolute_folder_text(std::string_view text) {
     std::string home = home_folder();
     if (home.empty()) return std::string(text);
     if (text == "~") return home;
-    if (home.back() == '/') home.pop_back();
-    return home + std::string(text.substr(1));
+    return velmora::text::joined(velmora::text::without_trailing_separator(home), text.substr(2));
   }
   std::string cwd = working_folder();
   if (cwd.empty()) return std::string(text);

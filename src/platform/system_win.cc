@@ -9,6 +9,7 @@
 #include "platform/utf16.h"
 #include "platform/windowsRules.h"
 #include "platform/winSupport.h"
+#include "text/pathText.h"
 
 namespace velmora::platform {
 namespace {
@@ -86,8 +87,7 @@ std::string settings_file() {
   std::string app_data = known_folder(FOLDERID_RoamingAppData);
   if (app_data.empty()) app_data = environment(L"APPDATA");
   if (app_data.empty()) return "";
-  if (app_data.back() == '/') app_data.pop_back();
-  return app_data + "/Velmora/settings.json";
+  return text::joined(text::without_trailing_separator(app_data), "Velmora/settings.json");
 }
 
 void set_presets_base_folder_for_testing(std::string folder) {

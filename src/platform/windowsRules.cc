@@ -2,15 +2,16 @@
 
 #include <array>
 
+#include "text/asciiCase.h"
+#include "text/pathText.h"
+
 namespace velmora::platform {
 namespace {
-
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool is_device_name(std::string_view stem) {
   while (!stem.empty() && stem.back() == ' ') stem.remove_suffix(1);
   std::string up;
-  for (char c : stem) up += upper(c);
+  for (char c : stem) up += text::ascii_upper(c);
   for (std::string_view device : {"CON", "PRN", "AUX", "NUL"}) {
     if (up == device) return true;
   }
@@ -19,27 +20,20 @@ bool is_device_name(std::string_view stem) {
 }
 
 bool has_drive(std::string_view t) {
-  return t.size() >= 2 && t[1] == ':' && upper(t[0]) >= 'A' && upper(t[0]) <= 'Z';
+  const char letter = text::ascii_upper(t.empty() ? '\0' : t[0]);
+  return t.size() >= 2 && t[1] == ':' && letter >= 'A' && letter <= 'Z';
 }
 
-// "C:" of "C:/x", or "//server/share" of a UNC path; "" if neither.
+// "C:" of "C:/x", or "//server/share" of a UNC path; "" if neither: what
+// "/x" is taken from.
 std::string_view root_of(std::string_view path) {
   if (has_drive(path)) return path.substr(0, 2);
-  if (path.starts_with("//")) {
-    std::size_t server_end = path.find('/', 2);
-    if (server_end == std::string_view::npos) return path;
-    std::size_t share_end = path.find('/', server_end + 1);
-    return path.substr(0, share_end);
-  }
-  return "";
+  return path.starts_with("//") ? text::root_of(path) : std::string_view();
 }
 
+// Nothing to join leaves `base` as it is: "~/" is the home folder.
 std::string joined(std::string_view base, std::string_view rest) {
-  std::string out(base);
-  if (rest.empty()) return out;
-  if (out.empty() || out.back() != '/') out += '/';
-  out += rest;
-  return out;
+  return rest.empty() ? std::string(base) : text::joined(base, rest);
 }
 
 }  // namespace
@@ -85,19 +79,18 @@ std::string absolute_text(std::string_view typed, std::string_view home, std::st
   if (text.empty()) return text;
   if (text == "~" || text.starts_with("~/")) {
     if (home.empty()) return text;
-    std::string base(home);
-    if (text == "~") return base;
-    while (base.size() > 1 && base.back() == '/' && !(base.size() == 3 && has_drive(base))) {
-      base.pop_back();
-    }
-    return joined(base, text.substr(2));
+    if (text == "~") return std::string(home);
+    return joined(velmora::text::without_trailing_separator(home), text.substr(2));
   }
   if (text.starts_with("//")) return text;
   if (has_drive(text)) {
     if (text.size() >= 3 && text[2] == '/') return text;
     // "D:x": relative to the working folder of that drive.
     std::string_view rest = std::string_view(text).substr(2);
-    if (has_drive(cwd) && upper(cwd[0]) == upper(text[0])) return joined(cwd, rest);
+    if (has_drive(cwd) &&
+        velmora::text::ascii_upper(cwd[0]) == velmora::text::ascii_upper(text[0])) {
+      return joined(cwd, rest);
+    }
     return joined(text.substr(0, 2) + "/", rest);
   }
   if (cwd.empty()) return text;

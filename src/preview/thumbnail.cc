@@ -10,6 +10,7 @@
 
 #include "platform/system.h"
 #include "preview/decoders.h"
+#include "text/counts.h"
 
 namespace velmora::preview {
 namespace {
@@ -204,7 +205,7 @@ std::pair<int, int> thumbnail_size(int width, int height) {
 }
 
 std::string file_size_text(std::uint64_t bytes) {
-  if (bytes < 1024) return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+  if (bytes < 1024) return text::counted(bytes, "byte", "bytes");
   if (bytes < 1024 * 1024) return one_decimal(bytes / 1024.0) + " KB";
   if (bytes < 1024ull * 1024 * 1024) return one_decimal(bytes / (1024.0 * 1024)) + " MB";
   return one_decimal(bytes / (1024.0 * 1024 * 1024)) + " GB";

@@ -2,13 +2,15 @@
 
 #include <numeric>
 
+#include "text/asciiCase.h"
+
 namespace velmora {
 namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 unsigned char folded(char c) {
-  return static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return static_cast<unsigned char>(text::ascii_lower(c));
 }
 
 }  // namespace

@@ -8,23 +8,17 @@
 #include "platform/readFile.h"
 #include "platform/system.h"
 #include "settings/settings.h"
+#include "text/pathText.h"
 
 namespace velmora::settings {
 namespace {
 
-std::string folder_of(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return "";
-  return path.substr(0, slash == 0 ? 1 : slash);
-}
-
 // A name no other process and no other call of this one uses.
 std::string temporary_name(const std::string& path) {
   static std::atomic<unsigned long> count{0};
-  const std::string folder = folder_of(path);
-  const std::string file = path.substr(folder.size() + (folder == "/" ? 0 : 1));
-  return (folder == "/" ? "" : folder) + "/." + file + "." +
-         std::to_string(platform::process_id()) + "-" + std::to_string(++count) + ".tmp";
+  return text::joined(text::parent_folder(path),
+                      "." + text::last_part(path) + "." + std::to_string(platform::process_id()) +
+                          "-" + std::to_string(++count) + ".tmp");
 }
 
 std::string failed(const std::string& path, const std::string& what, int err) {
@@ -74,7 +68,7 @@ Loaded load(const std::string& path) {
 }
 
 std::string save(const std::string& path, const Settings& settings) {
-  const std::string folder = folder_of(path);
+  const std::string folder = text::parent_folder(path);
   if (folder.empty()) return path + ": no folder to save the settings in";
   if (const platform::FolderResult made = platform::make_folders(folder); made.error != 0) {
     return failed(made.part, "cannot make the settings folder", made.error);

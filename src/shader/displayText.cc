@@ -103,14 +103,4 @@ std::string quoted_display_text(std::string_view bytes) {
   return "\"" + display_text(bytes) + "\"";
 }
 
-std::string with_thousands(std::size_t n) {
-  const std::string digits = std::to_string(n);
-  std::string out;
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-    out += digits[i];
-  }
-  return out;
-}
-
 }  // namespace velmora

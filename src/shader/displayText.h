@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "text/counts.h"
+
 namespace velmora {
 
 // Returns valid UTF-8: well-formed sequences of `bytes` are kept, every byte
@@ -31,7 +33,7 @@ int first_control_char(std::string_view bytes);
 std::string control_char_name(int c);
 
 // `n` with commas between groups of three digits: "5,000", "999".
-std::string with_thousands(std::size_t n);
+using text::with_thousands;
 
 }  // namespace velmora
 

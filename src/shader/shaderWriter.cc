@@ -13,6 +13,7 @@
 #include "platform/system.h"
 #include "shader/displayText.h"
 #include "shader/shaderTemplates.h"
+#include "text/asciiCase.h"
 
 namespace velmora {
 namespace {
@@ -131,9 +132,7 @@ bool is_image_file_name(std::string_view name) {
 bool is_image_file_name_any_case(std::string_view name) {
   // At most four bytes: held in place by the string's own buffer.
   std::string tail(name.substr(name.size() - std::min<std::size_t>(name.size(), 4)));
-  for (char& c : tail) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  for (char& c : tail) c = text::ascii_lower(c);
   return is_image_file_name(tail);
 }
 

@@ -13,6 +13,8 @@
 #include "platform/system.h"
 #include "selection/listOrder.h"
 #include "shader/displayText.h"
+#include "text/pathText.h"
+#include "text/counts.h"
 
 namespace velmora::gui {
 namespace {
@@ -23,10 +25,6 @@ constexpr long tick_ms = 100;
 constexpr std::chrono::milliseconds read_budget{10};
 // Names of written presets a failure lists before "and N more".
 constexpr std::size_t listed_names = 12;
-
-std::string count_of(std::size_t n, std::string_view one, std::string_view many) {
-  return with_thousands(n) + " " + std::string(n == 1 ? one : many);
-}
 
 void arm_tick(TkWindow& window, const BatchState& batch) {
   window.call({"after", Obj::integer(tick_ms), window.event_command(key_batch_tick, batch.generation)});
@@ -56,9 +54,9 @@ void take_reading(TkWindow& window, BatchState& batch) {
   }
   std::size_t complete = 0;
   for (const BatchRow& row : batch.rows) complete += row.material.complete() ? 1 : 0;
-  std::string caption = count_of(batch.rows.size(), "material", "materials") + " (" +
+  std::string caption = text::counted(batch.rows.size(), "material", "materials") + " (" +
                         with_thousands(complete) + " complete) in " +
-                        count_of(reading->folders, "folder", "folders") + " read";
+                        text::counted(reading->folders, "folder", "folders") + " read";
   if (reading->stopped_at_limit) {
     caption += "; stopped after " + with_thousands(batch::max_folders) +
                " folders, the others beside it were not read";
@@ -86,14 +84,12 @@ void show_summary(TkWindow& window, const std::string& text, bool can_show) {
   }
 }
 
-std::string file_name_of(const std::string& path) { return path.substr(path.rfind('/') + 1); }
-
 // "Written before it (3): a.cbr, b.cbr, c.cbr."
 std::string written_list(const std::vector<std::string>& files) {
   if (files.empty()) return "No preset was written.";
   std::string text = "Written before it (" + with_thousands(files.size()) + "): ";
   for (std::size_t i = 0; i < files.size() && i < listed_names; ++i) {
-    text += (i ? ", " : "") + display_text(file_name_of(files[i]));
+    text += (i ? ", " : "") + display_text(velmora::text::last_part(files[i]));
   }
   if (files.size() > listed_names) text += " and " + with_thousands(files.size() - listed_names) + " more";
   return text + ".";
@@ -254,8 +250,8 @@ void on_batch_written(TkWindow& window, LoopState& state, int generation) {
   } else {
     text = (written.size() < writing.presets.size()
                 ? "Cancelled: " + with_thousands(written.size()) + " of " +
-                      count_of(writing.presets.size(), "preset", "presets") + " written to "
-                : "Wrote " + count_of(written.size(), "preset", "presets") + " to ") +
+                      text::counted(writing.presets.size(), "preset", "presets") + " written to "
+                : "Wrote " + text::counted(written.size(), "preset", "presets") + " to ") +
            where + ".";
     message = closing ? text : warning;
     if (closing && !warning.empty()) message += "\n" + warning;

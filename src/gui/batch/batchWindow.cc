@@ -198,7 +198,7 @@ void update_batch_controls(TkWindow& window, BatchState& batch) {
   const bool writing = batch.writing && !batch.writing->job->finished();
   const bool reading = batch.reading != nullptr;
   const std::string label =
-      "Generate " + with_thousands(n) + (n == 1 ? " preset" : " presets");
+      "Generate " + text::counted(n, "preset", "presets");
   const std::string& go = window.path(key_batch_go);
   set_text(window, go, label);
   auto enable = [&window](std::string_view key, bool on) {

@@ -12,7 +12,8 @@
 
 namespace velmora::gui {
 
-bool is_done(TkWindow& window);
+// The one record of Done is LoopState::written; the look follows from it.
+bool is_done(const LoopState& state);
 void enter_done(TkWindow& window, LoopState& state, const std::string& preset);
 void leave_done(TkWindow& window, LoopState& state);
 

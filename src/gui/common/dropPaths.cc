@@ -1,19 +1,10 @@
 #include "gui/common/dropPaths.h"
 
 #include <algorithm>
-#include <cctype>
+
+#include "text/asciiCase.h"
 
 namespace velmora::gui {
-namespace {
-
-bool same_host(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
-}  // namespace
 
 std::string bytes_of_latin1_characters(std::string_view text) {
   std::string out;
@@ -39,7 +30,8 @@ DroppedPath path_of_dropped(std::string_view text, std::string_view this_host,
   if (!text.empty() && text.front() != '/') {
     const std::size_t slash = text.find('/');
     const std::string_view host = text.substr(0, slash);
-    if (!same_host(host, "localhost") && !same_host(host, this_host)) {
+    if (!text::equal_ignoring_ascii_case(host, "localhost") &&
+        !text::equal_ignoring_ascii_case(host, this_host)) {
       d.foreign_host = host;
       return d;
     }

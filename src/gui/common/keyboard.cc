@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "shader/displayText.h"
+#include "text/asciiCase.h"
 
 namespace velmora::gui {
 namespace {
@@ -16,16 +17,6 @@ constexpr const char* select_all_cmd = "::velmora::select_all_text";
 // and Mod1 there is Num Lock, which must not turn typing into shortcuts.
 long command_modifiers(TkWindow& window) {
   return window.call({"tk", "windowingsystem"}).str() == "win32" ? 0x4 | 0x10 : 0x4 | 0x8 | 0x40;
-}
-
-char folded(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool starts_with_folded(std::string_view name, std::string_view prefix) {
-  if (name.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    if (folded(name[i]) != folded(prefix[i])) return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -99,8 +90,9 @@ void on_typed(TkWindow& window, LoopState& state, int list) {
   for (std::size_t i = 0; i < count; ++i) {
     const std::string& name =
         list == 0 ? state.inboxFiles[file_index(state, i)] : state.selected[i];
-    bool match = is_plain_ascii(name) ? starts_with_folded(name, state.typed)
-                                      : starts_with_folded(display_text(name), state.typed);
+    bool match = is_plain_ascii(name)
+                     ? text::starts_with_ignoring_ascii_case(name, state.typed)
+                     : text::starts_with_ignoring_ascii_case(display_text(name), state.typed);
     if (match) {
       const std::string& path = window.path(list == 0 ? key_inbox : key_outbox);
       window.call({path, "activate", Obj::integer(static_cast<long>(i))});

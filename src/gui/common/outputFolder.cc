@@ -9,17 +9,9 @@
 #include "shader/displayText.h"
 #include "shader/shaderTemplates.h"
 #include "shader/shaderWriter.h"
+#include "text/pathText.h"
 
 namespace velmora::gui {
-
-namespace {
-
-std::string without_final_slash(std::string folder) {
-  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-  return folder;
-}
-
-}  // namespace
 
 std::string output_line_text(const std::string& chosen_folder) {
   // The tray is where Carrara shows its own folder; another folder is only a folder.
@@ -54,7 +46,7 @@ std::string output_folder_in_use(const LoopState& state) {
 }
 
 void use_output_folder(TkWindow& window, LoopState& state, const std::string& folder) {
-  const std::string absolute = without_final_slash(folder);
+  const std::string absolute = text::without_trailing_separator(folder);
   state.remembered.output_folder = absolute;
   window.call({window.path(key_output), "configure", "-text", output_line_text(absolute)});
   const std::string& button = window.path(key_output_default);
@@ -72,7 +64,8 @@ MissingFolder missing_folder_message(const LoopState& state, bool for_batch, boo
   MissingFolder missing;
   missing.text =
       "The output folder " +
-      quoted_display_text(platform::shown_path(without_final_slash(output_folder_in_use(state)))) +
+      quoted_display_text(
+          platform::shown_path(text::without_trailing_separator(output_folder_in_use(state)))) +
       " does not exist. ";
   const std::string what = for_batch ? "writes the presets" : "saves the shader";
   if (can_create) {
@@ -121,7 +114,8 @@ void make_output_folder_later(TkWindow& window, LoopState& state, bool for_batch
   auto make = std::make_shared<MakeOutput>();
   (for_batch ? make->for_batch : make->for_generate) = true;
   make->job = window.run_in_background(
-      [make, folder = without_final_slash(output_folder_in_use(state))](const std::atomic<bool>&) {
+      [make, folder = text::without_trailing_separator(output_folder_in_use(state))](
+          const std::atomic<bool>&) {
         make->problem = make_output_folder(folder);
       },
       key_output_made);

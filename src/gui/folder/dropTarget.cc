@@ -11,6 +11,7 @@
 #include "platform/system.h"
 #include "shader/displayText.h"
 #include "shader/shaderTemplates.h"
+#include "text/pathText.h"
 
 namespace velmora::gui {
 namespace {
@@ -32,17 +33,15 @@ bool is_folder(const std::string& path) { return platform::is_folder(path); }
 
 // "/a/b.png" -> "/a"; "/b.png" -> "/"; "C:/b.png" -> "C:/", a drive's root.
 std::string folder_of(const std::string& path) {
-  std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 2 && path[1] == ':') return path.substr(0, 3);
-  return slash == 0 ? "/" : path.substr(0, slash);
+  std::string folder = text::parent_folder(path);
+  return folder.empty() ? "." : folder;
 }
 
 std::string shown(const std::string& path) {
   return quoted_display_text(platform::shown_path(path));
 }
 
-std::string name_of(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+std::string name_of(const std::string& path) { return text::last_part(path); }
 
 std::string host_name() { return platform::host_name(); }
 
@@ -154,9 +153,7 @@ std::optional<std::vector<std::string>> dropped_paths(TkWindow& window,
                              "). Drop files of this computer. Nothing was changed.");
       return std::nullopt;
     }
-    std::string path = std::move(dropped.path);
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
-    paths.push_back(path);
+    paths.push_back(text::without_trailing_separator(dropped.path));
   }
   return paths;
 }

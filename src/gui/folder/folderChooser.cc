@@ -8,6 +8,7 @@
 #include "portal/folderPortal.h"
 #include "shader/displayText.h"
 #include "shader/shaderWriter.h"
+#include "text/pathText.h"
 
 namespace velmora::gui {
 namespace {
@@ -28,12 +29,10 @@ PortalRequest& request_of(LoopState& state) {
 
 // `path` if it is a folder, else its nearest parent that is one, else "".
 std::string nearest_folder(std::string path) {
+  path = text::without_trailing_separator(path);
   while (!path.empty()) {
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
     if (platform::is_folder(path)) return path;
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos || path.size() == 1) return "";
-    path.erase(slash == 0 ? 1 : slash);
+    path = text::parent_folder(path);
   }
   return "";
 }

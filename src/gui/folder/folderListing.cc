@@ -113,8 +113,8 @@ std::vector<std::string> longest_inbox_captions() {
 }
 
 std::string listing_caption(std::size_t entries_read) {
-  return std::string(inbox_caption) + " (listing\u2026 " + with_thousands(entries_read) +
-         (entries_read == 1 ? " entry)" : " entries)");
+  return std::string(inbox_caption) + " (listing\u2026 " +
+         text::counted(entries_read, "entry", "entries") + ")";
 }
 
 namespace {

@@ -13,6 +13,7 @@
 #include "platform/system.h"
 #include "shader/shaderTemplates.h"
 #include "shader/shaderWriter.h"
+#include "text/pathText.h"
 
 namespace velmora::gui {
 namespace {
@@ -72,7 +73,7 @@ Generated on_generate(TkWindow& window, LoopState& state, const WindowEvent& eve
   using Outcome = Generated::Outcome;
   if (event.shader.empty()) return {Outcome::no_name, "", "", "", offer_ways};
   // Return in the name field raises "-GO-" even while the button is disabled.
-  if (is_done(window) || state.generating) return {};
+  if (is_done(state) || state.generating) return {};
   auto write = std::make_shared<GenerateWrite>();
   write->generation = ++state.generate_generation;
   write->offer_ways = offer_ways;
@@ -112,7 +113,7 @@ std::optional<Generated> on_generated(TkWindow& window, LoopState& state, int ge
                      result.error, "", write->offer_ways};
   }
   enter_done(window, state, result.path);
-  return Generated{Outcome::written, result.path.substr(result.path.rfind('/') + 1), "",
+  return Generated{Outcome::written, text::last_part(result.path), "",
                    result.warning, write->offer_ways};
 }
 
@@ -127,7 +128,7 @@ bool disk_work_pending(const LoopState& state) {
 }
 
 bool on_reset(TkWindow& window, LoopState& state) {
-  if (!is_done(window)) return false;
+  if (!is_done(state)) return false;
   leave_done(window, state);
   state.selected.clear();
   show_list(window, key_outbox, state.selected);

@@ -1,13 +1,14 @@
 #include "gui/tk/scriptLibrary.h"
 
 #include "platform/system.h"
+#include "text/pathText.h"
 
 namespace velmora::gui {
 namespace {
 
 std::string folder_of(const std::string& path) {
-  std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "." : path.substr(0, slash);
+  std::string folder = text::parent_folder(path);
+  return folder.empty() ? "." : folder;
 }
 
 }  // namespace
@@ -18,10 +19,11 @@ bool use_bundled_script_libraries(const std::string& executable, const std::stri
                                   const std::string& tk_dir) {
   if (executable.empty()) return false;
   const std::string bin = folder_of(executable);
-  for (const std::string& share : {bin + "/../Resources", bin + "/../share", bin + "/lib"}) {
-    const std::string tcl = share + "/" + tcl_dir, tk = share + "/" + tk_dir;
-    if (platform::is_readable_file(tcl + "/init.tcl") &&
-        platform::is_readable_file(tk + "/tk.tcl")) {
+  for (const std::string& share : {text::joined(bin, "../Resources"), text::joined(bin, "../share"),
+                                    text::joined(bin, "lib")}) {
+    const std::string tcl = text::joined(share, tcl_dir), tk = text::joined(share, tk_dir);
+    if (platform::is_readable_file(text::joined(tcl, "init.tcl")) &&
+        platform::is_readable_file(text::joined(tk, "tk.tcl"))) {
       // The bundle's own libraries win over any the environment names: they
       // match the libraries bundled with them.
       platform::set_environment("TCL_LIBRARY", tcl);

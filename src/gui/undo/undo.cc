@@ -9,6 +9,8 @@
 #include "gui/common/notes.h"
 #include "gui/common/widgets.h"
 #include "gui/common/windowConstants.h"
+#include "text/counts.h"
+#include "text/pathText.h"
 
 namespace velmora::gui {
 namespace {
@@ -32,7 +34,7 @@ history::Snapshot snapshot_of(TkWindow& window, const LoopState& state) {
 }
 
 std::string images(std::size_t count) {
-  return std::to_string(count) + (count == 1 ? " selected image" : " selected images");
+  return text::counted(count, "selected image", "selected images");
 }
 
 // Undo's selected list once its folder is listed, without the files the
@@ -68,7 +70,7 @@ void restore(TkWindow& window, LoopState& state, history::Snapshot snapshot) {
       set_saved_note(window, "");
     } else {
       enter_done(window, state, snapshot.written);
-      set_saved_note(window, saved_note(snapshot.written.substr(snapshot.written.rfind('/') + 1)));
+      set_saved_note(window, saved_note(text::last_part(snapshot.written)));
     }
   }
   if (snapshot.shader != window.get_var(shader_var)) window.set_var(shader_var, snapshot.shader);
