@@ -52,9 +52,9 @@ double ms_since(Clock::time_point start) {
 // Lists `folder` in the window and moves every map to the selected list.
 void arrange(TkWindow& window, LoopState& state, const std::string& folder) {
   window.set_var(folder_var, folder);
-  run_until(window, state, [&] { return !listing_busy(state) && state.shown_count > 0; });
-  window.call({window.path(key_inbox), "selection", "set", "0", "end"});
-  window.call({window.path(key_move), "invoke"});
+  run_until(window, state, [&] { return !listing_busy(state) && state.shownCount > 0; });
+  window.call({window.path(key_available), "selection", "set", "0", "end"});
+  window.call({window.path(key_add), "invoke"});
   handle_pending(window, state);
 }
 
@@ -147,7 +147,7 @@ int main(int argc, char** argv) {
   // Generate, one material at a time, through the window.
   window->call({".batch.buttons.close", "invoke"});
   handle_pending(*window, state);
-  window->call({window->path(key_clear), "invoke"});
+  window->call({window->path(key_remove_all), "invoke"});
   handle_pending(*window, state);
   window->call({"update"});
   velmora::bench::reset_ticker(*window);
@@ -155,8 +155,8 @@ int main(int argc, char** argv) {
   for (std::size_t i = 0; i < materials.size(); ++i) {
     arrange(*window, state, materials[i]);
     window->set_var(shader_var, "G" + std::to_string(i));
-    window->call({window->path(key_go), "invoke"});
-    run_until(*window, state, [&] { return text_of(*window, key_go) == "Done"; });
+    window->call({window->path(key_generate), "invoke"});
+    run_until(*window, state, [&] { return text_of(*window, key_generate) == "Done"; });
     window->call({window->path(key_reset), "invoke"});
     handle_pending(*window, state);
   }

@@ -46,16 +46,16 @@ void measure(TkWindow& window, LoopState& state, const std::string& folder,
              const std::string& map, double out[3]) {
   window.set_var(folder_var, folder);
   run_until(window, state, [&] {
-    return state.listedFolder == folder && !listing_busy(state) && state.shown_count > 0;
+    return state.listedFolder == folder && !listing_busy(state) && state.shownCount > 0;
   });
-  const std::string inbox = window.path(key_inbox);
-  for (long i = 0; i < static_cast<long>(state.shown_count); ++i) {
-    if (window.call({inbox, "get", velmora::gui::Obj::integer(i)}).str() == map) {
-      window.call({inbox, "selection", "set", velmora::gui::Obj::integer(i)});
+  const std::string available_list = window.path(key_available);
+  for (long i = 0; i < static_cast<long>(state.shownCount); ++i) {
+    if (window.call({available_list, "get", velmora::gui::Obj::integer(i)}).str() == map) {
+      window.call({available_list, "selection", "set", velmora::gui::Obj::integer(i)});
       break;
     }
   }
-  window.call({window.path(key_move), "invoke"});
+  window.call({window.path(key_add), "invoke"});
   handle_pending(window, state);
   if (state.selected.empty()) {
     std::fprintf(stderr, "%s not listed in %s\n", map.c_str(), folder.c_str());
@@ -75,7 +75,7 @@ void measure(TkWindow& window, LoopState& state, const std::string& folder,
     out[i++] = velmora::bench::longest_stall_ms(window);
   }
   window.call({".batch.buttons.close", "invoke"});
-  window.call({window.path(key_clear), "invoke"});
+  window.call({window.path(key_remove_all), "invoke"});
   handle_pending(window, state);
 }
 

@@ -46,10 +46,10 @@ int main(int argc, char** argv) {
   auto window = velmora::bench::open_window(state);
   if (!window) return 1;
   window->set_var(folder_var, argv[1]);
-  run_until(*window, state, [&] { return !listing_busy(state) && state.shown_count > 0; });
-  const std::string inbox = window->path(key_inbox);
+  run_until(*window, state, [&] { return !listing_busy(state) && state.shownCount > 0; });
+  const std::string available_list = window->path(key_available);
   for (int i = 2; i < argc; ++i) {
-    const std::vector<Obj> shown = window->call({inbox, "get", "0", "end"}).items();
+    const std::vector<Obj> shown = window->call({available_list, "get", "0", "end"}).items();
     const std::string want = velmora::display_text(argv[i]);
     std::size_t at = 0;
     while (at < shown.size() && shown[at].str() != want) ++at;
@@ -57,9 +57,9 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "no %s in %s\n", argv[i], argv[1]);
       return 1;
     }
-    window->call({inbox, "selection", "clear", "0", "end"});
-    window->call({inbox, "selection", "set", Obj::integer(static_cast<long>(at))});
-    window->call({window->path(key_move), "invoke"});
+    window->call({available_list, "selection", "clear", "0", "end"});
+    window->call({available_list, "selection", "set", Obj::integer(static_cast<long>(at))});
+    window->call({window->path(key_add), "invoke"});
     handle_pending(*window, state);
   }
   velmora::bench::start_ticker(*window);

@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     velmora::bench::reset_ticker(*window);
     auto start = Clock::now();
     window->set_var(folder_var, dir);
-    while (listing_busy(state) || state.shown_count < expected) {
+    while (listing_busy(state) || state.shownCount < expected) {
       handle_event(*window, state, window->read());
     }
     window->call({"update", "idletasks"});
@@ -87,6 +87,6 @@ int main(int argc, char** argv) {
   std::printf("%.1f %.1f %.1f %.1f %ld %s\n", median(ms),
               *std::max_element(stalls.begin(), stalls.end()), median(old_ms),
               *std::max_element(old_stalls.begin(), old_stalls.end()), usage.ru_maxrss,
-              window->call({window->path(key_inbox), "size"}).str().c_str());
+              window->call({window->path(key_available), "size"}).str().c_str());
   return 0;
 }

@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
   if (!window) return 1;
   window->set_var(folder_var, folder);
   handle_pending(*window, state);  // the folder event, which starts the listing
-  while (state.shown_count < state.inboxFiles.size() || state.listing) {
+  while (state.shownCount < state.inboxFiles.size() || state.listing) {
     handle_event(*window, state, window->read());
   }
   int entry = -1;

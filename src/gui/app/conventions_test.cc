@@ -38,8 +38,8 @@ class Conventions : public Gui {
   void ready_to_generate() {
     set_folder(folder_with({"a.png", "b.jpg"}));
     pump_until([&] { return !listing_busy(state_); });
-    select(key_inbox, {0});
-    invoke(key_move);
+    select(key_available, {0});
+    invoke(key_add);
     set_shader("Oak");
   }
 };
@@ -53,13 +53,13 @@ TEST_F(Conventions, EnterPressesTheFocusedButtonAndReturnStillGenerates) {
     SCOPED_TRACE(enter);
     if (state_.written.empty()) {
       ready_to_generate();
-      invoke(key_go);
+      invoke(key_generate);
     }
     ASSERT_FALSE(state_.written.empty());
     focus(w().path(key_reset));
     press(enter);
     EXPECT_TRUE(state_.written.empty());  // Reset, not another Generate
-    EXPECT_TRUE(shown(key_outbox).empty());
+    EXPECT_TRUE(shown(key_selected).empty());
   }
 }
 

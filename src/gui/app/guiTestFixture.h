@@ -43,7 +43,7 @@ class Gui : public ::testing::Test {
     if (window_) {
       EXPECT_TRUE(window_->background_errors().empty());
     }
-    EXPECT_TRUE(state_.unknown_events.empty()) << "an event no handler knows was raised";
+    EXPECT_TRUE(state_.unknownEvents.empty()) << "an event no handler knows was raised";
   }
 
   TkWindow& w() { return *window_; }

@@ -59,28 +59,28 @@ class Hostile : public Gui {
   // byte, or that a control character was refused with a message.
   void generate_batch(const std::vector<std::size_t>& indices) {
     for (std::size_t i : indices) {
-      w().call({w().path(key_inbox), "selection", "set", Obj::integer(static_cast<long>(i))});
+      w().call({w().path(key_available), "selection", "set", Obj::integer(static_cast<long>(i))});
     }
-    invoke(key_move);
+    invoke(key_add);
     ASSERT_EQ(state_.selected.size(), indices.size());
     const std::size_t first = indices.front();
     const std::vector<std::string> chosen = state_.selected;
     set_shader("Batch " + std::to_string(first));
     const std::size_t popups_before = popups().size();
-    invoke(key_go);
+    invoke(key_generate);
     bool has_control = false;
     for (const std::string& name : chosen) {
       has_control |= first_control_char(state_.listedFolder + "/" + name) >= 0;
     }
     if (has_control) {
       ++refused_;
-      EXPECT_EQ(get(key_go, "-text"), "Generate");
+      EXPECT_EQ(get(key_generate, "-text"), "Generate");
       EXPECT_EQ(popups().size(), popups_before + 1);
       EXPECT_NE(popup_text("Velmora").find("control character"), std::string::npos);
-      invoke(key_clear);
+      invoke(key_remove_all);
       return;
     }
-    ASSERT_EQ(get(key_go, "-text"), "Done") << popup_text("Velmora");
+    ASSERT_EQ(get(key_generate, "-text"), "Done") << popup_text("Velmora");
     auto presets = home_.presets();
     ASSERT_FALSE(presets.empty());
     std::string newest;
@@ -195,7 +195,7 @@ TEST_F(Hostile, NamesAreListedAndWrittenByteForByteAndNeverRun) {
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(listed, expected);
   // The list box shows a readable form of every name, as valid text.
-  std::vector<std::string> shown_names = shown(key_inbox);
+  std::vector<std::string> shown_names = shown(key_available);
   ASSERT_EQ(shown_names.size(), state_.inboxFiles.size());
   for (std::size_t i = 0; i < shown_names.size(); ++i) {
     EXPECT_EQ(shown_names[i], display_text(state_.inboxFiles[i]));
@@ -226,11 +226,11 @@ TEST_F(Hostile, AwkwardPathsTypedKeyByKeyNeverCrashOrHang) {
   ASSERT_EQ(::mkdir(doomed.c_str(), 0755), 0);
   write_file(doomed + "/a.png", "img");
   type_path(doomed);
-  select(key_inbox, {0});
-  invoke(key_move);
+  select(key_available, {0});
+  invoke(key_add);
   std::filesystem::remove_all(doomed);
   set_shader("Gone");
-  invoke(key_go);
+  invoke(key_generate);
   ASSERT_EQ(home_.presets().size(), 1u);
   EXPECT_NE(read_file(home_.output() + home_.presets()[0]).find("Apth \"" + doomed + "/a.png\""),
             std::string::npos);
@@ -239,8 +239,8 @@ TEST_F(Hostile, AwkwardPathsTypedKeyByKeyNeverCrashOrHang) {
 TEST_F(Hostile, TheOutputFolderRemovedAfterStartIsReported) {
   std::filesystem::remove_all(home_.home() + "/Documents");
   set_shader("Oak");
-  invoke(key_go);
-  EXPECT_EQ(get(key_go, "-text"), "Generate");
+  invoke(key_generate);
+  EXPECT_EQ(get(key_generate, "-text"), "Generate");
   EXPECT_NE(popup_text("Velmora").find("does not exist"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(home_.output()));
 }

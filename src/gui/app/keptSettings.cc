@@ -11,7 +11,6 @@
 #include "settings/settingsWriter.h"
 
 namespace velmora::gui {
-namespace {
 
 struct Kept {
   std::shared_ptr<settings::Writer> writer;
@@ -22,7 +21,9 @@ struct Kept {
   std::shared_ptr<std::atomic<bool>> failed = std::make_shared<std::atomic<bool>>(false);
 };
 
-Kept* kept_of(LoopState& state) { return static_cast<Kept*>(state.kept.get()); }
+namespace {
+
+Kept* kept_of(LoopState& state) { return state.kept.get(); }
 
 // What is to be remembered now: the folder listed, if it showed any image,
 // the check boxes, and the window's place once the user moved or resized it.
@@ -32,11 +33,11 @@ settings::Settings now_remembered(TkWindow& window, LoopState& state) {
   if (!state.listedFolder.empty() && !state.inboxFiles.empty()) {
     settings::remember_folder(now, state.listedFolder);
   }
-  now.sort_by_name = state.sort_by_name;
-  now.any_case = state.any_case;
+  now.sort_by_name = state.sortByName;
+  now.any_case = state.anyCase;
   if (window.is_open()) {
     const std::string place = window_geometry(window);
-    if (place != state.start_geometry) {
+    if (place != state.startGeometry) {
       if (auto parsed = parse_geometry(place)) now.geometry = parsed;
     }
   }
@@ -68,9 +69,9 @@ void schedule_tick(TkWindow& window) {
 }  // namespace
 
 void keep_settings(TkWindow& window, LoopState& state) {
-  if (state.settings_path.empty()) return;
+  if (state.settingsPath.empty()) return;
   auto kept = std::make_shared<Kept>();
-  kept->writer = std::make_shared<settings::Writer>(state.settings_path, state.remembered);
+  kept->writer = std::make_shared<settings::Writer>(state.settingsPath, state.remembered);
   kept->requested = state.remembered;
   state.kept = kept;
   schedule_tick(window);

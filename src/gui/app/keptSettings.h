@@ -19,7 +19,7 @@ inline constexpr std::chrono::milliseconds settings_tick_every{500};
 // The args of key_settings_tick: raised by the timer, or by a save's end.
 inline constexpr int timer_arg = 0, job_arg = 1;
 
-// Starts keeping what `state` loaded, saving to state.settings_path; with
+// Starts keeping what `state` loaded, saving to state.settingsPath; with
 // no path, nothing is ever saved.
 void keep_settings(TkWindow& window, LoopState& state);
 

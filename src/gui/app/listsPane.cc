@@ -34,7 +34,7 @@ void build_lists_pane(TkWindow& window, int row) {
   // and wraps there, so that "(no such folder)" while a path is typed never
   // moves the lists.
   build_available_list(window, ".lists", 3);
-  make_button(window, key_move, move_button, ">>");
+  make_button(window, key_add, move_button, ">>");
   build_selected_list(window, ".lists");
   window.call({"grid", move_button, "-row", "1", "-column", "2", "-padx",
                Obj::integer(move_padding)});
@@ -51,12 +51,12 @@ void build_lists_pane(TkWindow& window, int row) {
 }
 
 void fit_lists_pane(TkWindow& window) {
-  const std::string& caption = window.path(key_inbox_caption);
+  const std::string& caption = window.path(key_available_caption);
   const std::string& sort = window.path(key_sort);
-  const std::string& list = window.path(key_inbox);
+  const std::string& list = window.path(key_available);
   // "Sort by name" keeps clear of "Selected Images" to its right.
   window.call({"grid", "configure", sort, "-padx",
-               Obj::list({Obj::integer(inbox_sort_gap), Obj::integer(move_padding)})});
+               Obj::list({Obj::integer(available_sort_gap), Obj::integer(move_padding)})});
   const long span = requested(window, "reqwidth", list) +
                     requested(window, "reqwidth", ".lists.inscroll") +
                     requested(window, "reqwidth", move_button) + 2 * move_padding;
@@ -65,7 +65,7 @@ void fit_lists_pane(TkWindow& window) {
     frame += 2 * pixels(window, {"winfo", "pixels", caption, window.call({caption, "cget", option})});
   }
   const long wrap =
-      span - requested(window, "reqwidth", sort) - inbox_sort_gap - move_padding - frame;
+      span - requested(window, "reqwidth", sort) - available_sort_gap - move_padding - frame;
   window.call({caption, "configure", "-wraplength", Obj::integer(std::max(wrap, 1L))});
   // As many lines as the longest caption takes at this width: two with the
   // usual fonts.
@@ -78,7 +78,7 @@ void fit_lists_pane(TkWindow& window) {
   }
   window.call({measure_label, "configure", "-font", font, "-wraplength",
                window.call({caption, "cget", "-wraplength"})});
-  for (const std::string& text : longest_inbox_captions()) {
+  for (const std::string& text : longest_available_captions()) {
     window.call({measure_label, "configure", "-text", text});
     lines = std::max(lines, requested(window, "reqheight", measure_label) / line_height);
   }

@@ -16,26 +16,26 @@ TEST_F(Gui, AFolderListsItsImagesAndEmptiesTheSelection) {
   std::string folder = folder_with({"a.jpg", "b.png", "notes.txt", "c.tif"});
   std::filesystem::create_directory(images_ / "sub.png");
   set_folder(folder);
-  auto listed = shown(key_inbox);
+  auto listed = shown(key_available);
   std::sort(listed.begin(), listed.end());
   EXPECT_EQ(listed, (std::vector<std::string>{"a.jpg", "b.png", "c.tif"}));
-  EXPECT_EQ(shown(key_inbox), state_.inboxFiles);  // in the directory's order
+  EXPECT_EQ(shown(key_available), state_.inboxFiles);  // in the directory's order
 
-  select(key_inbox, {0, 1});
-  invoke(key_move);
-  EXPECT_EQ(shown(key_outbox).size(), 2u);
-  EXPECT_EQ(selection(key_inbox), "");
+  select(key_available, {0, 1});
+  invoke(key_add);
+  EXPECT_EQ(shown(key_selected).size(), 2u);
+  EXPECT_EQ(selection(key_available), "");
   set_folder(folder);  // the same folder again still empties the selection
-  EXPECT_TRUE(shown(key_outbox).empty());
+  EXPECT_TRUE(shown(key_selected).empty());
 
-  select(key_inbox, {0});
-  invoke(key_move);
+  select(key_available, {0});
+  invoke(key_add);
   set_folder("");  // emptying the field changes nothing
-  EXPECT_EQ(shown(key_outbox).size(), 1u);
-  EXPECT_EQ(shown(key_inbox).size(), 3u);
+  EXPECT_EQ(shown(key_selected).size(), 1u);
+  EXPECT_EQ(shown(key_available).size(), 3u);
   set_folder(folder + "/nothing-here");
-  EXPECT_TRUE(shown(key_inbox).empty());
-  EXPECT_TRUE(shown(key_outbox).empty());
+  EXPECT_TRUE(shown(key_available).empty());
+  EXPECT_TRUE(shown(key_selected).empty());
 }
 
 TEST_F(Gui, BrowseFillsTheFolderFieldFromTheRealChooser) {
@@ -67,7 +67,7 @@ TEST_F(Gui, BrowseFillsTheFolderFieldFromTheRealChooser) {
   w().call({"after", "10000", "::test::give_up"});  // never hang the suite
   invoke(key_browse);
   EXPECT_EQ(w().get_var(folder_var), chosen);
-  EXPECT_EQ(shown(key_inbox), std::vector<std::string>{"b.jpg"});
+  EXPECT_EQ(shown(key_available), std::vector<std::string>{"b.jpg"});
   EXPECT_EQ(state_.listedFolder, chosen);
   EXPECT_FALSE(std::filesystem::exists(images_ / "PWNED"));
 }
@@ -77,16 +77,16 @@ TEST_F(Gui, TypingAPathListsEveryPrefix) {
   std::filesystem::create_directory(images_ / "x");
   write_file(images_ / "x/b.png", "img");
   type_folder(folder + "/x");
-  EXPECT_EQ(shown(key_inbox), std::vector<std::string>{"b.png"});
+  EXPECT_EQ(shown(key_available), std::vector<std::string>{"b.png"});
   auto backspace = [&] {
     long end = std::stol(w().call({w().path(key_folder), "index", "end"}).str());
     w().call({w().path(key_folder), "delete", Obj::integer(end - 1)});
     pump();
   };
   backspace();  // ".../"
-  EXPECT_EQ(shown(key_inbox), std::vector<std::string>{"a.png"});
+  EXPECT_EQ(shown(key_available), std::vector<std::string>{"a.png"});
   backspace();
-  EXPECT_EQ(shown(key_inbox), std::vector<std::string>{"a.png"});
+  EXPECT_EQ(shown(key_available), std::vector<std::string>{"a.png"});
 }
 
 // Tk keeps picks by position when a list box gets a new list: the new
@@ -96,11 +96,11 @@ TEST_F(Gui, ANewFolderShowsNothingPicked) {
   write_file(other / "x.png", "img");
   write_file(other / "y.png", "img");
   set_folder(folder_with({"a.png", "b.png"}));
-  select(key_inbox, {0, 1});
+  select(key_available, {0, 1});
   set_folder(other.path());
-  EXPECT_EQ(selection(key_inbox), "");
-  invoke(key_move);
-  EXPECT_TRUE(shown(key_outbox).empty()) << "added what was never picked";
+  EXPECT_EQ(selection(key_available), "");
+  invoke(key_add);
+  EXPECT_TRUE(shown(key_selected).empty()) << "added what was never picked";
 }
 
 // Typing a path passes through folders that do not exist; the longer
@@ -112,7 +112,7 @@ TEST_F(Gui, AProblemInTheCaptionLeavesTheListsWhereTheyAre) {
   auto places = [&] {
     w().call({"update"});
     std::vector<long> out;
-    for (std::string_view key : {key_inbox, key_move, key_outbox}) {
+    for (std::string_view key : {key_available, key_add, key_selected}) {
       for (const char* what : {"x", "width"}) out.push_back(number({"winfo", what, w().path(key)}));
     }
     return out;
@@ -128,7 +128,7 @@ TEST_F(Gui, AProblemInTheCaptionLeavesTheListsWhereTheyAre) {
   };
   for (const auto& c : cases) {
     set_folder(c.text);
-    EXPECT_EQ(get(key_inbox_caption, "-text"), c.caption);
+    EXPECT_EQ(get(key_available_caption, "-text"), c.caption);
     EXPECT_EQ(places(), listed) << c.text;
   }
 }
@@ -139,33 +139,33 @@ TEST_F(Gui, AddIsCappedAtElevenAndTakesTheTopEntriesFirst) {
   set_folder(folder_with(names));
   const std::vector<std::string> listing = state_.inboxFiles;
 
-  invoke(key_move);  // nothing selected: nothing added
-  EXPECT_TRUE(shown(key_outbox).empty());
+  invoke(key_add);  // nothing selected: nothing added
+  EXPECT_TRUE(shown(key_selected).empty());
 
-  select(key_inbox, {0, 1, 2, 3, 4, 5, 6, 7});
-  invoke(key_move);
-  select(key_inbox, {13, 9, 12, 10, 11});
-  invoke(key_move);
+  select(key_available, {0, 1, 2, 3, 4, 5, 6, 7});
+  invoke(key_add);
+  select(key_available, {13, 9, 12, 10, 11});
+  invoke(key_add);
   std::vector<std::string> expected(listing.begin(), listing.begin() + 8);
   expected.insert(expected.end(), {listing[9], listing[10], listing[11]});
-  EXPECT_EQ(shown(key_outbox), expected);
-  EXPECT_EQ(selection(key_inbox), "");
-  EXPECT_EQ(shown(key_inbox), listing);
+  EXPECT_EQ(shown(key_selected), expected);
+  EXPECT_EQ(selection(key_available), "");
+  EXPECT_EQ(shown(key_available), listing);
 
-  select(key_inbox, {13});
-  invoke(key_move);
-  EXPECT_EQ(shown(key_outbox), expected);
+  select(key_available, {13});
+  invoke(key_add);
+  EXPECT_EQ(shown(key_selected), expected);
 }
 
 TEST_F(Gui, TheSelectedListStatesItsCapAndHasARowPerSlot) {
   EXPECT_EQ(w().call({".lists.outlabel", "cget", "-text"}).str(), "Selected Images (max 11)");
-  EXPECT_EQ(get(key_outbox, "-height"), "11");
+  EXPECT_EQ(get(key_selected, "-height"), "11");
 }
 
 TEST_F(Gui, AddBeforeAnyFolderAddsNothing) {
-  invoke(key_move);
-  EXPECT_TRUE(shown(key_inbox).empty());
-  EXPECT_TRUE(shown(key_outbox).empty());
+  invoke(key_add);
+  EXPECT_TRUE(shown(key_available).empty());
+  EXPECT_TRUE(shown(key_selected).empty());
 }
 
 TEST_F(Gui, DoubleClicksAddAndRemoveOneEntry) {
@@ -183,18 +183,18 @@ TEST_F(Gui, DoubleClicksAddAndRemoveOneEntry) {
     }
     pump();
   };
-  double_click(key_inbox, 1);
-  EXPECT_EQ(shown(key_outbox), std::vector<std::string>{state_.inboxFiles[1]});
-  EXPECT_EQ(selection(key_inbox), "");
+  double_click(key_available, 1);
+  EXPECT_EQ(shown(key_selected), std::vector<std::string>{state_.inboxFiles[1]});
+  EXPECT_EQ(selection(key_available), "");
   w().call({"update"});
-  double_click(key_outbox, 0);
-  EXPECT_TRUE(shown(key_outbox).empty());
+  double_click(key_selected, 0);
+  EXPECT_TRUE(shown(key_selected).empty());
 }
 
 TEST_F(Gui, ADoubleClickBelowTheLastEntryAddsNothing) {
   set_folder(folder_with({"a.png", "b.png"}));
   w().call({"update"});
-  std::vector<Obj> last = w().call({w().path(key_inbox), "bbox", "1"}).items();
+  std::vector<Obj> last = w().call({w().path(key_available), "bbox", "1"}).items();
   ASSERT_EQ(last.size(), 4u);
   const long bottom = *last[1].as_integer() + *last[3].as_integer();
   const struct {
@@ -206,16 +206,16 @@ TEST_F(Gui, ADoubleClickBelowTheLastEntryAddsNothing) {
       {bottom + 120, 0},
   };
   for (const auto& c : cases) {
-    w().call({w().path(key_clear), "invoke"});
+    w().call({w().path(key_remove_all), "invoke"});
     pump();
     for (int i = 0; i < 2; ++i) {
       for (const char* e : {"<ButtonPress-1>", "<ButtonRelease-1>"}) {
-        w().call({"event", "generate", w().path(key_inbox), e, "-x", "10", "-y",
-                  Obj::integer(c.y)});
+        w().call(
+            {"event", "generate", w().path(key_available), e, "-x", "10", "-y", Obj::integer(c.y)});
       }
     }
     pump();
-    EXPECT_EQ(shown(key_outbox).size(), c.added) << "y " << c.y;
+    EXPECT_EQ(shown(key_selected).size(), c.added) << "y " << c.y;
   }
 }
 

@@ -98,8 +98,8 @@ class Remember : public Gui {
   std::string ready_to_generate() {
     const std::string folder = folder_with({"a.jpg"});
     set_folder(folder);
-    select(key_inbox, {0});
-    invoke(key_move);
+    select(key_available, {0});
+    invoke(key_add);
     set_shader("Oak");
     return folder;
   }
@@ -145,7 +145,7 @@ TEST_F(Remember, AFolderListedIsThereAfterARestart) {
   w().call({w().path(key_recent) + ".menu", "invoke", "0"});
   pump();
   EXPECT_EQ(w().get_var(folder_var), folder);
-  EXPECT_EQ(shown(key_inbox), (std::vector<std::string>{"a.png", "b.png"}));
+  EXPECT_EQ(shown(key_available), (std::vector<std::string>{"a.png", "b.png"}));
 }
 
 TEST_F(Remember, AnyCaseIsThereAfterARestart) {
@@ -156,7 +156,7 @@ TEST_F(Remember, AnyCaseIsThereAfterARestart) {
   EXPECT_EQ(w().get_var(any_case_var), "1");
   EXPECT_NE(read_file(settings_file_).find("\"any_case\": true"), std::string::npos);
   set_folder(folder);
-  std::vector<std::string> listed = shown(key_inbox);
+  std::vector<std::string> listed = shown(key_available);
   std::sort(listed.begin(), listed.end());
   EXPECT_EQ(listed, (std::vector<std::string>{"A.JPG", "d.jpg"}));
 
@@ -164,7 +164,7 @@ TEST_F(Remember, AnyCaseIsThereAfterARestart) {
   restart();
   EXPECT_EQ(w().get_var(any_case_var), "0");
   set_folder(folder);
-  EXPECT_EQ(shown(key_inbox), std::vector<std::string>{"d.jpg"});
+  EXPECT_EQ(shown(key_available), std::vector<std::string>{"d.jpg"});
 }
 
 TEST_F(Remember, NothingIsWrittenWhileNothingChanged) {
@@ -185,8 +185,8 @@ TEST_F(Remember, AGoneFolderIsGreyedThenDropped) {
   write_file(gone + "/g.png", "img");
   set_folder(gone);
   set_folder(folder_with({"a.png"}));
-  select(key_inbox, {0});
-  invoke(key_move);  // remembered: images were taken from it
+  select(key_available, {0});
+  invoke(key_add);  // remembered: images were taken from it
   set_folder(gone);
   finish_shader_gui(w(), state_);  // quit with it listed
   window_.reset();
@@ -295,8 +295,8 @@ TEST_F(Remember, APlaceOffEveryScreenIsIgnored) {
 TEST_F(Remember, CreateItMakesCarrarasFolderAndWrites) {
   std::filesystem::remove_all(home_.home() + "/Documents");
   const std::string folder = ready_to_generate();
-  invoke(key_go);
-  EXPECT_EQ(get(key_go, "-text"), "Generate");
+  invoke(key_generate);
+  EXPECT_EQ(get(key_generate, "-text"), "Generate");
   std::string said = popup_text("Velmora");
   std::replace(said.begin(), said.end(), '\n', ' ');  // wrapped
   std::string folder_shown = home_.output();
@@ -311,27 +311,27 @@ TEST_F(Remember, CreateItMakesCarrarasFolderAndWrites) {
   pump();
   ASSERT_EQ(home_.presets().size(), 1u);
   EXPECT_EQ(read_file(home_.output() + home_.presets()[0]), one_image_preset(folder + "/a.jpg"));
-  EXPECT_EQ(get(key_go, "-text"), "Done");
+  EXPECT_EQ(get(key_generate, "-text"), "Done");
   EXPECT_TRUE(toplevels().empty());
 }
 
 TEST_F(Remember, ClosingTheMessageWritesNothingAndAFileInTheWayIsNamed) {
   std::filesystem::remove_all(home_.home() + "/Documents");
   ready_to_generate();
-  invoke(key_go);
+  invoke(key_generate);
   for (const auto& [path, title] : toplevels()) w().call({path + ".close", "invoke"});
   pump();
   EXPECT_FALSE(std::filesystem::exists(home_.home() + "/Documents"));
   // A file where a folder of the path should be.
   std::filesystem::create_directories(home_.home() + "/Documents/DAZ 3D");
   write_file(home_.home() + "/Documents/DAZ 3D/Carrara 8.5", "not a folder");
-  invoke(key_go);
+  invoke(key_generate);
   w().call({popup_button("Create it"), "invoke"});
   pump();
   std::string text = popup_text("Velmora");
   std::replace(text.begin(), text.end(), '\n', ' ');  // wrapped
   EXPECT_NE(text.find("Carrara 8.5\" is not a folder"), std::string::npos) << text;
-  EXPECT_EQ(get(key_go, "-text"), "Generate");
+  EXPECT_EQ(get(key_generate, "-text"), "Generate");
 }
 
 TEST_F(Remember, ChangeAndChooseWriteIntoTheChosenFolder) {
@@ -341,7 +341,7 @@ TEST_F(Remember, ChangeAndChooseWriteIntoTheChosenFolder) {
   choose_with(key_output_change, chosen);
   EXPECT_EQ(get(key_output, "-text"), line_for(chosen));
   EXPECT_EQ(w().call({"winfo", "manager", w().path(key_output_default)}).str(), "grid");
-  invoke(key_go);
+  invoke(key_generate);
   std::string said;
   EXPECT_EQ(testing::list_dir(chosen).size(), 1u);
   EXPECT_TRUE(home_.presets().empty());
@@ -352,10 +352,10 @@ TEST_F(Remember, ChangeAndChooseWriteIntoTheChosenFolder) {
   std::filesystem::remove_all(chosen);
   const std::string other = images_ / "other";
   std::filesystem::create_directory(other);
-  select(key_inbox, {0});
-  invoke(key_move);
+  select(key_available, {0});
+  invoke(key_add);
   set_shader("Elm");
-  invoke(key_go);
+  invoke(key_generate);
   EXPECT_EQ(popup_button("Create it"), "");
   said = popup_text("Velmora");
   std::replace(said.begin(), said.end(), '\n', ' ');
@@ -395,7 +395,7 @@ TEST_F(Remember, ShowStartsTheFileManagerWithTheFolderAndResetHidesIt) {
 
   ready_to_generate();
   EXPECT_EQ(w().call({"winfo", "manager", w().path(key_show)}).str(), "");
-  invoke(key_go);
+  invoke(key_generate);
   EXPECT_EQ(w().call({"winfo", "manager", w().path(key_show)}).str(), "grid");
   invoke(key_show);
   EXPECT_TRUE(pump_until([&] { return std::filesystem::exists(log); }));
@@ -409,10 +409,10 @@ TEST_F(Remember, ShowStartsTheFileManagerWithTheFolderAndResetHidesIt) {
   // No file manager at all: said so.
   platform::set_environment("PATH", bin.path());
   std::filesystem::remove(bin / "xdg-open");
-  select(key_inbox, {0});
-  invoke(key_move);
+  select(key_available, {0});
+  invoke(key_add);
   set_shader("Ash");
-  invoke(key_go);
+  invoke(key_generate);
   invoke(key_show);
   EXPECT_TRUE(pump_until([&] { return !toplevels().empty(); }));
   EXPECT_EQ(popup_text("Velmora"), "No file manager found: xdg-open is not installed");

@@ -161,10 +161,10 @@ TEST_F(Screen, TheSlotColumnNamesEachRowOfTheSelectedListAtEveryScaling) {
   std::vector<std::string> names;
   for (int i = 0; i < 11; ++i) names.push_back("image " + std::to_string(i) + ".png");
   set_folder(folder_with(names));
-  w().call({w().path(key_inbox), "selection", "set", "0", "end"});
-  invoke(key_move);
+  w().call({w().path(key_available), "selection", "set", "0", "end"});
+  invoke(key_add);
   const std::string& slots = w().path(key_slots);
-  const std::string& outbox = w().path(key_outbox);
+  const std::string& selected_list = w().path(key_selected);
   // The screen's own, and the two that the smaller screens choose.
   for (double scaling : {0.0, 2.0, 1.25, 1.15}) {
     if (scaling > 0) {
@@ -177,10 +177,10 @@ TEST_F(Screen, TheSlotColumnNamesEachRowOfTheSelectedListAtEveryScaling) {
     SCOPED_TRACE("scaling " + w().call({"tk", "scaling"}).str());
     std::vector<Obj> items = w().call({slots, "find", "withtag", "slot"}).items();
     ASSERT_EQ(items.size(), 11u);
-    const Box column = box_of(slots), list = box_of(outbox);
+    const Box column = box_of(slots), list = box_of(selected_list);
     EXPECT_GE(column.x, list.x + list.width);  // beside the list, not over it
     EXPECT_LE(column.x + column.width, box_of(".lists.edit").x);
-    const Obj list_font = w().call({outbox, "cget", "-font"});
+    const Obj list_font = w().call({selected_list, "cget", "-font"});
     for (std::size_t i = 0; i < items.size(); ++i) {
       EXPECT_EQ(w().call({slots, "itemcget", items[i], "-text"}).str(), labels[i]);
       const Obj font = w().call({slots, "itemcget", items[i], "-font"});
@@ -191,7 +191,7 @@ TEST_F(Screen, TheSlotColumnNamesEachRowOfTheSelectedListAtEveryScaling) {
                          w().call({slots, "cget", "-background"}).str()),
                 4.5);
       std::vector<Obj> text = w().call({slots, "bbox", items[i]}).items();
-      std::vector<Obj> row = w().call({outbox, "bbox", Obj::integer(long(i))}).items();
+      std::vector<Obj> row = w().call({selected_list, "bbox", Obj::integer(long(i))}).items();
       ASSERT_EQ(text.size(), 4u);
       ASSERT_EQ(row.size(), 4u);
       // One line, in its list row.
@@ -206,28 +206,28 @@ TEST_F(Screen, TheSlotColumnNamesEachRowOfTheSelectedListAtEveryScaling) {
       EXPECT_LE(*text[2].as_integer(), column.width);
     }
   }
-  EXPECT_EQ(shown(key_outbox), state_.inboxFiles);  // the entries stay the names
+  EXPECT_EQ(shown(key_selected), state_.inboxFiles);  // the entries stay the names
 }
 
 TEST_F(Screen, GenerateAndResetMoveNothing) {
   set_folder(folder_with({"a.png", "b.png"}));
-  select(key_inbox, {0, 1});
-  invoke(key_move);
+  select(key_available, {0, 1});
+  invoke(key_add);
   set_shader("Oak");
   const auto before = places();
   // The output line takes its Done look, the note its text and the spacer
   // gives Show its room; all else stays.
   const std::vector<std::string> changing = {w().path(key_output), ".buttons.spacer",
                                              w().path(key_saved_note)};
-  invoke(key_go);
-  ASSERT_EQ(get(key_go, "-text"), "Done");
+  invoke(key_generate);
+  ASSERT_EQ(get(key_generate, "-text"), "Done");
   expect_unmoved(before, changing, "after Generate");
   // The Done look takes no more than the room kept for it.
   EXPECT_LE(number({"winfo", "reqheight", w().path(key_output)}),
             number({"winfo", "height", ".outputrow"}));
   EXPECT_GE(box_of(w().path(key_show)).width, number({"winfo", "reqwidth", w().path(key_show)}));
   invoke(key_reset);
-  ASSERT_EQ(get(key_go, "-text"), "Generate");
+  ASSERT_EQ(get(key_generate, "-text"), "Generate");
   expect_unmoved(before, changing, "after Reset");
   EXPECT_EQ(places().size(), before.size());
 }
@@ -272,12 +272,12 @@ TEST_F(Screen, TheAvailableCaptionMovesNothing) {
   const std::string folder = folder_with({"a.png", "B.PNG", "C.JPG", "d.Tga"});
   write_file(images_ / "plain", "a file");
   set_folder(folder);
-  ASSERT_EQ(get(key_inbox_caption, "-text"),
+  ASSERT_EQ(get(key_available_caption, "-text"),
             "Available Images (3 more with upper-case extensions)");
   set_folder(folder + "/..");  // a folder without images: the plain caption
-  ASSERT_EQ(get(key_inbox_caption, "-text"), "Available Images");
+  ASSERT_EQ(get(key_available_caption, "-text"), "Available Images");
   const auto before = places();
-  const std::string& caption = w().path(key_inbox_caption);
+  const std::string& caption = w().path(key_available_caption);
   struct Case {
     std::string folder, caption;
   } cases[] = {
@@ -287,10 +287,10 @@ TEST_F(Screen, TheAvailableCaptionMovesNothing) {
   };
   for (const Case& c : cases) {
     set_folder(c.folder);
-    ASSERT_EQ(get(key_inbox_caption, "-text"), c.caption);
+    ASSERT_EQ(get(key_available_caption, "-text"), c.caption);
     expect_unmoved(before, {caption}, "with " + c.caption);
     // Shown whole, over the list.
-    const Box shown = box_of(caption), list = box_of(w().path(key_inbox));
+    const Box shown = box_of(caption), list = box_of(w().path(key_available));
     EXPECT_GE(shown.height, number({"winfo", "reqheight", caption})) << c.caption;
     EXPECT_GE(shown.width, number({"winfo", "reqwidth", caption})) << c.caption;
     EXPECT_LE(shown.y + shown.height, list.y) << c.caption;
@@ -299,8 +299,8 @@ TEST_F(Screen, TheAvailableCaptionMovesNothing) {
   const std::vector<Obj> font = {"-font", w().call({caption, "cget", "-font"}), "-wraplength",
                                  w().call({caption, "cget", "-wraplength"})};
   for (const std::string& text :
-       {inbox_caption_for("", 1000000), inbox_caption_for("", 1), listing_caption(12345678),
-        inbox_caption_for("too many entries to list")}) {
+       {available_caption_for("", 1000000), available_caption_for("", 1), listing_caption(12345678),
+        available_caption_for("too many entries to list")}) {
     std::vector<Obj> measure = {"label", ".measure", "-text", text};
     measure.insert(measure.end(), font.begin(), font.end());
     w().call(measure);
@@ -316,11 +316,14 @@ TEST_F(Screen, TheNotesOverTheListsCoverNothing) {
   std::vector<std::string> names;
   for (int i = 0; i < 13; ++i) names.push_back("img" + std::to_string(i) + ".png");
   set_folder(folder_with(names));
-  ASSERT_TRUE(pump_until([&] { return w().call({w().path(key_inbox), "size"}).str() == "13"; }));
-  w().call({w().path(key_inbox), "selection", "set", "0", "end"});
-  invoke(key_move);  // 11 of 11 slots used: 2 not added
-  const std::vector<std::string> others = {".lists.inhead", ".lists.outlabel", w().path(key_inbox),
-                                           w().path(key_outbox), ".lists.slots", ".lists.edit"};
+  ASSERT_TRUE(pump_until([&] {
+    return w().call({w().path(key_available), "size"}).str() == "13";
+  }));
+  w().call({w().path(key_available), "selection", "set", "0", "end"});
+  invoke(key_add);  // 11 of 11 slots used: 2 not added
+  const std::vector<std::string> others = {".lists.inhead",         ".lists.outlabel",
+                                           w().path(key_available), w().path(key_selected),
+                                           ".lists.slots",          ".lists.edit"};
   auto expect_clear = [&](const std::string& note) {
     w().call({"update"});
     ASSERT_EQ(w().call({"winfo", "ismapped", note}).str(), "1") << note;

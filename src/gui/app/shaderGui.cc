@@ -102,13 +102,14 @@ void output_made(TkWindow& window, LoopState& state, const WindowEvent& event) {
     return;
   }
   if (made->for_generate) generate(window, state, event, false);
-  if (made->for_batch) on_batch_go(window, state);  // a batch window closed meanwhile writes nothing
+  if (made->for_batch)
+    on_batch_generate(window, state);  // a batch window closed meanwhile writes nothing
 }
 
 void pick_recent(TkWindow& window, LoopState& state, int entry) {
   const auto& recent = state.remembered.recent_folders;
   if (entry >= 0 && static_cast<std::size_t>(entry) < recent.size()) {
-    state.folder_cause = LoopState::FolderCause::action;
+    state.folderCause = LoopState::FolderCause::action;
     window.set_var(folder_var, Obj(recent[static_cast<std::size_t>(entry)]));
   }
 }
@@ -116,7 +117,7 @@ void pick_recent(TkWindow& window, LoopState& state, int entry) {
 // A new folder event empties the preview; a folder shown takes the files
 // dropped from it.
 void folder_event(TkWindow& window, LoopState& state, const WindowEvent& event) {
-  state.folder_text = event.folder;
+  state.folderText = event.folder;
   const std::size_t had = state.selected.size();
   const FolderEvent outcome = on_folder(window, state, event);
   if (outcome != FolderEvent::ignored) clear_preview(window, state);
@@ -140,15 +141,15 @@ void generated(TkWindow& window, LoopState& state, int generation) {
 // Change… (`then_generate` false) or the missing folder's Choose…, which
 // then writes the preset there.
 void choose_output(TkWindow& window, LoopState& state, bool then_generate) {
-  state.generate_after_choice = then_generate;
-  state.batch_after_choice = false;
+  state.generateAfterChoice = then_generate;
+  state.batchAfterChoice = false;
   on_browse(window, state, ChooserFor::output);
 }
 
 void output_chosen(TkWindow& window, LoopState& state, const WindowEvent& event) {
-  change_output_folder(window, state, state.chosen_output);
-  if (std::exchange(state.generate_after_choice, false)) generate(window, state, event, false);
-  if (std::exchange(state.batch_after_choice, false)) on_batch_go(window, state);
+  change_output_folder(window, state, state.chosenOutput);
+  if (std::exchange(state.generateAfterChoice, false)) generate(window, state, event, false);
+  if (std::exchange(state.batchAfterChoice, false)) on_batch_generate(window, state);
 }
 
 PopupSettings help_popup_shown() {
@@ -195,18 +196,18 @@ void dispatch(TkWindow& window, LoopState& state, const WindowEvent& event) {
       on_fill(window, state, event.generation);
       break;
     case EventId::add:
-      add(window, state, selected_indices(window, key_inbox, state.shown_count));
+      add(window, state, selected_indices(window, key_available, state.shownCount));
       break;
-    case EventId::inbox_double:
-      if (event.entry >= 0 && entry < state.shown_count) add(window, state, {entry});
+    case EventId::available_double:
+      if (event.entry >= 0 && entry < state.shownCount) add(window, state, {entry});
       break;
     case EventId::remove:
-      on_remove(window, state, selected_indices(window, key_outbox, state.selected.size()));
+      on_remove(window, state, selected_indices(window, key_selected, state.selected.size()));
       break;
-    case EventId::outbox_double:
+    case EventId::selected_double:
       if (event.entry >= 0 && entry < state.selected.size()) on_remove(window, state, {entry});
       break;
-    case EventId::clear:
+    case EventId::remove_all:
       on_remove_all(window, state);
       break;
     case EventId::move_up:
@@ -215,7 +216,7 @@ void dispatch(TkWindow& window, LoopState& state, const WindowEvent& event) {
     case EventId::move_down:
       on_move(window, state, +1);
       break;
-    case EventId::outbox_drag:
+    case EventId::selected_drag:
       on_drag(window, state, event.from, event.to);
       break;
     case EventId::typed:
@@ -277,9 +278,9 @@ void dispatch(TkWindow& window, LoopState& state, const WindowEvent& event) {
     case EventId::batch_pick:
     case EventId::batch_rename:
     case EventId::batch_edit_done:
-    case EventId::batch_all:
-    case EventId::batch_none:
-    case EventId::batch_go:
+    case EventId::batch_check_all:
+    case EventId::batch_check_none:
+    case EventId::batch_generate:
     case EventId::batch_written:
     case EventId::batch_cancel:
     case EventId::batch_close:
@@ -308,7 +309,7 @@ void dispatch(TkWindow& window, LoopState& state, const WindowEvent& event) {
 // An unknown key is a bug: said once on standard error, then ignored; the
 // window tests fail on any (LoopState::unknown_events).
 void report_unknown(LoopState& state, const std::string& key) {
-  if (state.unknown_events.insert(key).second) {
+  if (state.unknownEvents.insert(key).second) {
     std::fprintf(stderr, "velmora: unknown event \"%s\" ignored\n", key.c_str());
   }
 }

@@ -21,10 +21,10 @@ namespace {
 // a first start).
 void apply_remembered(TkWindow& window, LoopState& state) {
   const settings::Settings& remembered = state.remembered;
-  state.sort_by_name = remembered.sort_by_name;
+  state.sortByName = remembered.sort_by_name;
   state.built.sort_by_name = remembered.sort_by_name;  // where Undo starts
   window.set_var(sort_var, Obj::integer(remembered.sort_by_name ? 1 : 0));
-  state.any_case = remembered.any_case;
+  state.anyCase = remembered.any_case;
   state.built.any_case = remembered.any_case;
   window.set_var(any_case_var, Obj::integer(remembered.any_case ? 1 : 0));
   use_output_folder(window, state, remembered.output_folder);
@@ -35,19 +35,19 @@ void apply_remembered(TkWindow& window, LoopState& state) {
   }
   window.call({"update", "idletasks"});
   fit_output_line(window);
-  state.start_geometry = window_geometry(window);
+  state.startGeometry = window_geometry(window);
 }
 
 }  // namespace
 
 std::unique_ptr<TkWindow> start_shader_gui(std::string& error, LoopState& state) {
-  state.settings_path = platform::settings_file();
-  if (!state.settings_path.empty()) {
-    settings::Loaded loaded = settings::load(state.settings_path);
+  state.settingsPath = platform::settings_file();
+  if (!state.settingsPath.empty()) {
+    settings::Loaded loaded = settings::load(state.settingsPath);
     if (!loaded.problem.empty()) {
       // A damaged file, or one of a newer Velmora, is left as it is.
       std::fprintf(stderr, "velmora: %s; it is left alone\n", loaded.problem.c_str());
-      state.settings_path.clear();
+      state.settingsPath.clear();
     }
     state.remembered = std::move(loaded.settings);
   }

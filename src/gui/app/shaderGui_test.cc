@@ -25,22 +25,22 @@ TEST_F(Gui, TheWindowHasItsLayoutAndLook) {
   } cases[] = {
       {key_folder, "-width", "62"},
       {key_browse, "-text", "Browse"},
-      {key_inbox, "-width", "35"},
-      {key_inbox, "-height", "11"},
-      {key_inbox, "-selectmode", "multiple"},
-      {key_move, "-text", ">>"},
-      {key_outbox, "-width", "35"},
-      {key_outbox, "-height", "11"},
-      {key_outbox, "-selectmode", "multiple"},
+      {key_available, "-width", "35"},
+      {key_available, "-height", "11"},
+      {key_available, "-selectmode", "multiple"},
+      {key_add, "-text", ">>"},
+      {key_selected, "-width", "35"},
+      {key_selected, "-height", "11"},
+      {key_selected, "-selectmode", "multiple"},
       {key_remove, "-text", "Remove"},
-      {key_clear, "-text", "Remove All"},
+      {key_remove_all, "-text", "Remove All"},
       {key_shader, "-width", "62"},
       {key_output, "-font", "Verdana 10"},
       {key_output, "-text",
        "Output path: /Documents/DAZ 3D/Carrara 8.5/My Presets/My Shaders/"
        "   --> Browser tray->Shaders->My Shaders"},
-      {key_go, "-text", "Generate"},
-      {key_go, "-state", "normal"},
+      {key_generate, "-text", "Generate"},
+      {key_generate, "-state", "normal"},
       {key_reset, "-text", "Reset"},
       {key_help, "-text", "Help"},
       {key_about, "-text", "About"},
@@ -52,52 +52,52 @@ TEST_F(Gui, TheWindowHasItsLayoutAndLook) {
   EXPECT_EQ(w().call({"option", "get", ".folderlabel", "font", "Font"}).str(), "Verdana 14");
   EXPECT_EQ(w().call({".", "cget", "-background"}).str(), dark_blue_3.background);
   EXPECT_EQ(w().call({"winfo", "exists", ".lists.inscroll"}).str(), "1");
-  EXPECT_TRUE(shown(key_inbox).empty());
-  EXPECT_TRUE(shown(key_outbox).empty());
+  EXPECT_TRUE(shown(key_available).empty());
+  EXPECT_TRUE(shown(key_selected).empty());
 }
 
 TEST_F(Gui, GenerateWritesThenResetBringsBackReady) {
   const std::string folder = folder_with({"a.jpg", "b.png"});
   set_folder(folder);
-  select(key_inbox, {0});
-  invoke(key_move);
+  select(key_available, {0});
+  invoke(key_add);
   set_shader("Oak");
-  invoke(key_go);
+  invoke(key_generate);
   ASSERT_EQ(home_.presets().size(), 1u);
   EXPECT_EQ(home_.presets()[0].substr(0, 4), "Oak-");
-  EXPECT_EQ(get(key_go, "-text"), "Done");
-  EXPECT_EQ(get(key_go, "-state"), "disabled");
+  EXPECT_EQ(get(key_generate, "-text"), "Done");
+  EXPECT_EQ(get(key_generate, "-state"), "disabled");
   EXPECT_EQ(get(key_output, "-foreground"), "black");
   EXPECT_EQ(get(key_output, "-background"), "light blue");
   EXPECT_EQ(get(key_output, "-font"), "Verdana 18");
   const std::string line = get(key_output, "-text");
   EXPECT_EQ(w().get_var(shader_var), "Oak");  // both stay until Reset
-  EXPECT_EQ(shown(key_outbox).size(), 1u);
+  EXPECT_EQ(shown(key_selected).size(), 1u);
 
   invoke(key_reset);
-  EXPECT_EQ(get(key_go, "-text"), "Generate");
-  EXPECT_EQ(get(key_go, "-state"), "normal");
+  EXPECT_EQ(get(key_generate, "-text"), "Generate");
+  EXPECT_EQ(get(key_generate, "-state"), "normal");
   EXPECT_EQ(get(key_output, "-foreground"), dark_blue_3.text);
   EXPECT_EQ(get(key_output, "-background"), dark_blue_3.background);
   EXPECT_EQ(get(key_output, "-font"), "Verdana 10");
   EXPECT_EQ(get(key_output, "-text"), line);
   EXPECT_EQ(w().get_var(shader_var), "");
-  EXPECT_TRUE(shown(key_outbox).empty());
+  EXPECT_TRUE(shown(key_selected).empty());
   // The folder and its listing stay.
   EXPECT_EQ(w().get_var(folder_var), folder);
-  EXPECT_EQ(shown(key_inbox).size(), 2u);
+  EXPECT_EQ(shown(key_available).size(), 2u);
 }
 
 TEST_F(Gui, EmptyNameAndResetInReadyChangeNothing) {
-  invoke(key_go);
+  invoke(key_generate);
   invoke(key_reset);
   EXPECT_TRUE(home_.presets().empty());
-  EXPECT_EQ(get(key_go, "-text"), "Generate");
+  EXPECT_EQ(get(key_generate, "-text"), "Generate");
   EXPECT_EQ(get(key_output, "-font"), "Verdana 10");
   EXPECT_TRUE(popups().empty());
 
   set_shader("   ");  // only spaces is still a name
-  invoke(key_go);
+  invoke(key_generate);
   if (platform::name() == "windows") {
     // Windows takes no file name that ends in a space: said, not written.
     EXPECT_TRUE(home_.presets().empty());
@@ -114,7 +114,7 @@ TEST_F(Gui, ReturnInTheNameFieldGenerates) {
   w().call({"event", "generate", w().path(key_shader), "<KeyPress-Return>"});
   pump();
   EXPECT_EQ(home_.presets().size(), 1u);
-  EXPECT_EQ(get(key_go, "-text"), "Done");
+  EXPECT_EQ(get(key_generate, "-text"), "Done");
   // In Done, Generate cannot happen again until Reset, not even by Return.
   w().call({"event", "generate", w().path(key_shader), "<KeyPress-Return>"});
   pump();
@@ -124,9 +124,9 @@ TEST_F(Gui, ReturnInTheNameFieldGenerates) {
 TEST_F(Gui, AFailedWriteIsShownAndStaysReady) {
   std::filesystem::remove(home_.output());
   set_shader("Oak");
-  invoke(key_go);
-  EXPECT_EQ(get(key_go, "-text"), "Generate");
-  EXPECT_EQ(get(key_go, "-state"), "normal");
+  invoke(key_generate);
+  EXPECT_EQ(get(key_generate, "-text"), "Generate");
+  EXPECT_EQ(get(key_generate, "-state"), "normal");
   EXPECT_EQ(get(key_output, "-background"), dark_blue_3.background);
   ASSERT_EQ(popups(), std::vector<std::string>{"Velmora"});
   EXPECT_NE(popup_text("Velmora").find("does not exist"), std::string::npos);
@@ -134,8 +134,8 @@ TEST_F(Gui, AFailedWriteIsShownAndStaysReady) {
 
   set_shader("a/b");
   std::filesystem::create_directories(home_.output());
-  invoke(key_go);
-  EXPECT_EQ(get(key_go, "-text"), "Generate");
+  invoke(key_generate);
+  EXPECT_EQ(get(key_generate, "-text"), "Generate");
   EXPECT_TRUE(home_.presets().empty());
   EXPECT_EQ(popups().size(), 2u);
 }
@@ -168,11 +168,11 @@ TEST_F(Gui, FolderTextsFromHomeOrRelativeBecomeAbsolutePaths) {
   for (const auto& c : cases) {
     set_folder(c.text);
     EXPECT_EQ(w().get_var(folder_var), c.text);  // the field keeps what was typed
-    ASSERT_EQ(shown(key_inbox).size(), 1u) << c.text;
-    select(key_inbox, {0});
-    invoke(key_move);
+    ASSERT_EQ(shown(key_available).size(), 1u) << c.text;
+    select(key_available, {0});
+    invoke(key_add);
     set_shader("Rel");
-    invoke(key_go);
+    invoke(key_generate);
     invoke(key_reset);
     std::vector<std::string> presets = home_.presets();
     ASSERT_FALSE(presets.empty());
@@ -190,10 +190,10 @@ TEST_F(Gui, GenerateWritesEverySelectedImageAsAChannel) {
   for (int i = 0; i < 11; ++i) names.push_back("t" + std::to_string(i) + ".jpg");
   std::string folder = folder_with(names);
   set_folder(folder);
-  for (int i = 0; i < 11; ++i) select(key_inbox, {i});
-  invoke(key_move);
+  for (int i = 0; i < 11; ++i) select(key_available, {i});
+  invoke(key_add);
   set_shader("Eleven");
-  invoke(key_go);
+  invoke(key_generate);
   ASSERT_EQ(home_.presets().size(), 1u);
   std::string text = read_file(home_.output() + home_.presets()[0]);
   const char* tags[] = {"Shc0", "Alph", "Shc1", "Shc2", "Shc3", "Shc4",
@@ -214,12 +214,12 @@ TEST_F(Gui, GenerateUsesTheListedFolderAfterTheFieldIsEmptied) {
   std::string folder = folder_with({"a.jpg"});
   set_folder(folder);
   // On a busy machine the listing may outlast its budget.
-  ASSERT_TRUE(pump_until([&] { return shown(key_inbox).size() == 1; }));
-  select(key_inbox, {0});
-  invoke(key_move);
+  ASSERT_TRUE(pump_until([&] { return shown(key_available).size() == 1; }));
+  select(key_available, {0});
+  invoke(key_add);
   set_folder("");
   set_shader("Kept");
-  invoke(key_go);
+  invoke(key_generate);
   ASSERT_EQ(home_.presets().size(), 1u);
   std::string text = read_file(home_.output() + home_.presets()[0]);
   EXPECT_NE(text.find("Apth \"" + folder + "/a.jpg\"\n"), std::string::npos);
@@ -238,13 +238,13 @@ TEST_F(Gui, HostileNamesAreListedAndWrittenLiterally) {
   }
   std::string folder = folder_with(names);
   set_folder(folder);
-  std::vector<std::string> listed = shown(key_inbox);
+  std::vector<std::string> listed = shown(key_available);
   std::sort(listed.begin(), listed.end());
   EXPECT_EQ(listed, want);
-  for (std::size_t i = 0; i < names.size(); ++i) select(key_inbox, {static_cast<int>(i)});
-  invoke(key_move);
+  for (std::size_t i = 0; i < names.size(); ++i) select(key_available, {static_cast<int>(i)});
+  invoke(key_add);
   set_shader("Hostile [exec touch PWNED]");
-  invoke(key_go);
+  invoke(key_generate);
   ASSERT_EQ(home_.presets().size(), 1u);
   std::string text = read_file(home_.output() + home_.presets()[0]);
   for (const std::string& name : names) {
@@ -258,12 +258,12 @@ TEST_F(Gui, HostileNamesAreListedAndWrittenLiterally) {
 TEST_F(Gui, ANameWithALineFeedIsRefusedByName) {
   if (platform::name() == "windows") GTEST_SKIP() << "Windows names hold no control characters";
   set_folder(folder_with({"line\nfeed.png"}));
-  select(key_inbox, {0});
-  invoke(key_move);
+  select(key_available, {0});
+  invoke(key_add);
   set_shader("Broken");
-  invoke(key_go);
+  invoke(key_generate);
   EXPECT_TRUE(home_.presets().empty());
-  EXPECT_EQ(get(key_go, "-text"), "Generate");
+  EXPECT_EQ(get(key_generate, "-text"), "Generate");
   std::string message = popup_text("Velmora");
   EXPECT_NE(message.find("line\xe2\x90\x8a"
                          "feed.png"),
@@ -302,7 +302,7 @@ TEST_F(Gui, AboutAndHelpOpenOneMorePopupEachTime) {
 
   // The window keeps working while they are open.
   set_shader("WhileOpen");
-  invoke(key_go);
+  invoke(key_generate);
   EXPECT_EQ(home_.presets().size(), 1u);
 }
 

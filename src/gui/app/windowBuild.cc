@@ -29,7 +29,7 @@ namespace {
 // the focus (Tk's own buttons take only Space) and nothing else, Ctrl-Q
 // (Cmd-Q on a Mac) quits.
 void bind_shortcuts(TkWindow& window) {
-  Obj go = window.event_command(key_go);
+  Obj go = window.event_command(key_generate);
   window.call({"bind", ".shader", "<Return>", go});
   window.call({"bind", ".shader", "<KP_Enter>", go});
   // The break keeps a toplevel's own Return (the batch window's Generate)

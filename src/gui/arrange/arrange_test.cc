@@ -26,13 +26,13 @@ class Arrange : public Gui {
   void pick(const Names& names, const Names& picked) {
     set_folder(folder_with(names));
     for (const std::string& name : picked) {
-      Names now = shown(key_inbox);
+      Names now = shown(key_available);
       auto it = std::find(now.begin(), now.end(), name);
       ASSERT_NE(it, now.end()) << name;
-      w().raise(key_inbox_double, static_cast<int>(it - now.begin()));
+      w().raise(key_available_double, static_cast<int>(it - now.begin()));
       pump();
     }
-    ASSERT_EQ(shown(key_outbox), picked);
+    ASSERT_EQ(shown(key_selected), picked);
   }
   // The y of list entry `index`'s middle.
   long middle_of(std::string_view key, int index) {
@@ -87,33 +87,33 @@ TEST_F(Arrange, MoveUpAndDownMoveTheSelectedEntries) {
     std::sort(distinct.begin(), distinct.end());
     distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
     pick(distinct, c.before);
-    select(key_outbox, c.chosen);
+    select(key_selected, c.chosen);
     for (int i = 0; i < c.presses; ++i) invoke(c.button);
-    EXPECT_EQ(shown(key_outbox), c.after) << c.button;
-    EXPECT_EQ(selection(key_outbox), c.selection) << c.button;
+    EXPECT_EQ(shown(key_selected), c.after) << c.button;
+    EXPECT_EQ(selection(key_selected), c.selection) << c.button;
     EXPECT_EQ(state_.selected, c.after);
   }
 }
 
 TEST_F(Arrange, AltUpAndAltDownMoveToo) {
   pick({"a.png", "b.png", "c.png"}, {"a.png", "b.png", "c.png"});
-  select(key_outbox, {1});
+  select(key_selected, {1});
   const char* alt = w().call({"tk", "windowingsystem"}).str() == "win32" ? "16" : "8";
-  key(key_outbox, "Up", alt);
-  EXPECT_EQ(shown(key_outbox), (Names{"b.png", "a.png", "c.png"}));
-  key(key_outbox, "Down", alt);
-  key(key_outbox, "Down", alt);
-  EXPECT_EQ(shown(key_outbox), (Names{"a.png", "c.png", "b.png"}));
-  EXPECT_EQ(selection(key_outbox), "2");
+  key(key_selected, "Up", alt);
+  EXPECT_EQ(shown(key_selected), (Names{"b.png", "a.png", "c.png"}));
+  key(key_selected, "Down", alt);
+  key(key_selected, "Down", alt);
+  EXPECT_EQ(shown(key_selected), (Names{"a.png", "c.png", "b.png"}));
+  EXPECT_EQ(selection(key_selected), "2");
 }
 
 TEST_F(Arrange, GenerateWritesTheOrderShown) {
   pick({"a.png", "b.png", "c.png"}, {"a.png", "b.png", "c.png"});
-  select(key_outbox, {2});
+  select(key_selected, {2});
   invoke(key_move_up);
   invoke(key_move_up);
   set_shader("Order");
-  invoke(key_go);
+  invoke(key_generate);
   ASSERT_EQ(home_.presets().size(), 1u);
   std::string text = read_file(home_.output() + home_.presets()[0]);
   std::size_t c = text.find("/c.png\""), a = text.find("/a.png\""), b = text.find("/b.png\"");
@@ -132,11 +132,11 @@ TEST_F(Arrange, DraggingAnEntryPutsItInAnothersPlace) {
       {3, 0, {"d.png", "a.png", "b.png", "c.png"}},
       {1, 1, {"a.png", "b.png", "c.png", "d.png"}},  // back where it was
   };
-  const std::string& list = w().path(key_outbox);
+  const std::string& list = w().path(key_selected);
   for (const auto& c : cases) {
     pick(four, four);
-    select(key_outbox, {3});  // another entry's selection rides along
-    const long from = middle_of(key_outbox, c.from), to = middle_of(key_outbox, c.to);
+    select(key_selected, {3});  // another entry's selection rides along
+    const long from = middle_of(key_selected, c.from), to = middle_of(key_selected, c.to);
     w().call({"event", "generate", list, "<ButtonPress-1>", "-x", "20", "-y", Obj::integer(from)});
     for (int step = 1; step <= 4; ++step) {
       long y = from + (to - from) * step / 4 + (c.from == c.to ? 8 * (step % 2) : 0);
@@ -146,24 +146,24 @@ TEST_F(Arrange, DraggingAnEntryPutsItInAnothersPlace) {
     w().call({"event", "generate", list, "<ButtonRelease-1>", "-x", "20", "-y", Obj::integer(to),
               "-state", "0x100"});
     pump();
-    EXPECT_EQ(shown(key_outbox), c.after) << c.from << " to " << c.to;
+    EXPECT_EQ(shown(key_selected), c.after) << c.from << " to " << c.to;
     // The dragged entry was not selected and is not now; "d" still is.
     auto d = std::find(c.after.begin(), c.after.end(), "d.png") - c.after.begin();
-    EXPECT_EQ(selection(key_outbox), std::to_string(d)) << c.from << " to " << c.to;
+    EXPECT_EQ(selection(key_selected), std::to_string(d)) << c.from << " to " << c.to;
   }
 
   // A click without movement still toggles (and is no double-click with the
   // last release, for Tk tells those apart by time).
   pick(four, four);
-  const long y = middle_of(key_outbox, 1);
+  const long y = middle_of(key_selected, 1);
   const long later = *w().call({"clock", "milliseconds"}).as_integer() % 0x40000000 + 5000;
   w().call({"event", "generate", list, "<ButtonPress-1>", "-x", "20", "-y", Obj::integer(y),
             "-time", Obj::integer(later)});
   w().call({"event", "generate", list, "<ButtonRelease-1>", "-x", "20", "-y", Obj::integer(y),
             "-state", "0x100", "-time", Obj::integer(later + 50)});
   pump();
-  EXPECT_EQ(shown(key_outbox), four);
-  EXPECT_EQ(selection(key_outbox), "1");
+  EXPECT_EQ(shown(key_selected), four);
+  EXPECT_EQ(selection(key_selected), "1");
 }
 
 TEST_F(Arrange, SortByNameIsAViewInNaturalOrder) {
@@ -178,9 +178,9 @@ TEST_F(Arrange, SortByNameIsAViewInNaturalOrder) {
   for (const std::string& n : folder_order()) {
     if (n != "x.txt") unsorted.push_back(n);
   }
-  EXPECT_EQ(shown(key_inbox), unsorted);
-  select(key_inbox, {0});
-  invoke(key_move);  // the selected list is kept through the switch
+  EXPECT_EQ(shown(key_available), unsorted);
+  select(key_available, {0});
+  invoke(key_add);  // the selected list is kept through the switch
 
   invoke(key_sort);
   // "a2" and "A2" are equal and keep the folder's order between them.
@@ -189,21 +189,21 @@ TEST_F(Arrange, SortByNameIsAViewInNaturalOrder) {
     if (n == "a2.png" || n == "A2.png") twos.push_back(n);
   }
   const Names sorted = {twos[0], twos[1], "a10.png", "B2.png", "b10.png"};
-  EXPECT_EQ(shown(key_inbox), sorted);
+  EXPECT_EQ(shown(key_available), sorted);
   EXPECT_EQ(state_.inboxFiles, unsorted);  // the listing itself is unchanged
-  EXPECT_EQ(shown(key_outbox), Names{unsorted[0]});
+  EXPECT_EQ(shown(key_selected), Names{unsorted[0]});
 
   // Add, double-click and Return pick what is shown.
-  select(key_inbox, {2, 3});
-  invoke(key_move);
-  w().raise(key_inbox_double, 4);
+  select(key_available, {2, 3});
+  invoke(key_add);
+  w().raise(key_available_double, 4);
   pump();
-  select(key_inbox, {0});
-  key(key_inbox, "Return");
+  select(key_available, {0});
+  key(key_available, "Return");
   const Names picked = {unsorted[0], "a10.png", "B2.png", "b10.png", twos[0]};
-  EXPECT_EQ(shown(key_outbox), picked);
+  EXPECT_EQ(shown(key_selected), picked);
   set_shader("Sorted");
-  invoke(key_go);
+  invoke(key_generate);
   std::string text = read_file(home_.output() + home_.presets()[0]);
   std::size_t at = 0;
   for (const std::string& name : picked) {
@@ -212,30 +212,30 @@ TEST_F(Arrange, SortByNameIsAViewInNaturalOrder) {
   }
 
   invoke(key_sort);
-  EXPECT_EQ(shown(key_inbox), unsorted);
-  EXPECT_EQ(shown(key_outbox), picked);
+  EXPECT_EQ(shown(key_available), unsorted);
+  EXPECT_EQ(shown(key_selected), picked);
 
   // A new folder keeps the check box's state.
   invoke(key_sort);
   testing::TempDir other;
   for (const char* n : {"t10.png", "t9.png", "T1.png"}) write_file(other / n, "img");
   set_folder(other.path());
-  EXPECT_EQ(shown(key_inbox), (Names{"T1.png", "t9.png", "t10.png"}));
+  EXPECT_EQ(shown(key_available), (Names{"T1.png", "t9.png", "t10.png"}));
 }
 
 // Sorting puts other names where the picks were; >> must not add those.
 TEST_F(Arrange, SortByNameLeavesNoPickOnAnotherName) {
   // Listed by name as some file systems list them, a10 comes before a2.
   set_folder(folder_with({"b.png", "a10.png", "c.png", "a2.png", "a3.png"}));
-  const Names unsorted = shown(key_inbox);
+  const Names unsorted = shown(key_available);
   const Names sorted = {"a2.png", "a3.png", "a10.png", "b.png", "c.png"};
   int moved = 0;
   while (moved < 5 && unsorted[moved] == sorted[moved]) ++moved;
   if (moved == 5) GTEST_SKIP() << "the folder came in natural order: no name moves";
-  select(key_inbox, {moved});
+  select(key_available, {moved});
   invoke(key_sort);
-  invoke(key_move);
-  const Names added = shown(key_outbox);
+  invoke(key_add);
+  const Names added = shown(key_selected);
   EXPECT_TRUE(added.empty() || added == Names{unsorted[moved]})
       << "picked " << unsorted[moved] << ", added " << added[0];
 }
@@ -243,23 +243,23 @@ TEST_F(Arrange, SortByNameLeavesNoPickOnAnotherName) {
 TEST_F(Arrange, EveryKeyDoesItsJob) {
   set_folder(folder_with({"bark.png", "moss.png", "bolt.png", "ash.png"}));
   invoke(key_sort);  // ash, bark, bolt, moss
-  const std::string& inbox = w().path(key_inbox);
+  const std::string& available_list = w().path(key_available);
 
   // Space toggles the entry under the keyboard cursor.
-  w().call({inbox, "activate", "1"});
-  key(key_inbox, "space");
-  EXPECT_EQ(selection(key_inbox), "1");
+  w().call({available_list, "activate", "1"});
+  key(key_available, "space");
+  EXPECT_EQ(selection(key_available), "1");
   // Ctrl+A selects all, Return adds.
-  key(key_inbox, "a", control);
-  EXPECT_EQ(selection(key_inbox), "0 1 2 3");
-  key(key_inbox, "Return");
-  EXPECT_EQ(shown(key_outbox), (Names{"ash.png", "bark.png", "bolt.png", "moss.png"}));
+  key(key_available, "a", control);
+  EXPECT_EQ(selection(key_available), "0 1 2 3");
+  key(key_available, "Return");
+  EXPECT_EQ(shown(key_selected), (Names{"ash.png", "bark.png", "bolt.png", "moss.png"}));
   // Delete and BackSpace remove the selected entries.
-  select(key_outbox, {0});
-  key(key_outbox, "Delete");
-  select(key_outbox, {2});
-  key(key_outbox, "BackSpace");
-  EXPECT_EQ(shown(key_outbox), (Names{"bark.png", "bolt.png"}));
+  select(key_selected, {0});
+  key(key_selected, "Delete");
+  select(key_selected, {2});
+  key(key_selected, "BackSpace");
+  EXPECT_EQ(shown(key_selected), (Names{"bark.png", "bolt.png"}));
 
   // Typing jumps to the first shown name that starts with it.
   const struct {
@@ -271,18 +271,18 @@ TEST_F(Arrange, EveryKeyDoesItsJob) {
   };
   for (const auto& t : typed) {
     if (t.pause_first) std::this_thread::sleep_for(std::chrono::milliseconds(1100));
-    for (const char* k = t.keys; *k != '\0'; ++k) key(key_inbox, std::string(1, *k));
-    EXPECT_EQ(w().call({inbox, "index", "active"}).str(), t.active) << t.keys;
+    for (const char* k = t.keys; *k != '\0'; ++k) key(key_available, std::string(1, *k));
+    EXPECT_EQ(w().call({available_list, "index", "active"}).str(), t.active) << t.keys;
   }
-  EXPECT_EQ(selection(key_inbox), "");  // jumping selects nothing
+  EXPECT_EQ(selection(key_available), "");  // jumping selects nothing
 }
 
 TEST_F(Arrange, TabFollowsTheReadingOrder) {
   const std::vector<std::string_view> order = {
-      key_folder, key_browse,  key_recent,    key_any_case, key_sort,          key_inbox,
-      key_move,   key_outbox,  key_remove,    key_clear,    key_move_up,       key_move_down,
-      key_shader, key_output_change,          key_go,       key_reset,         key_help,
-      key_about,  key_quit};
+      key_folder,    key_browse,    key_recent,   key_any_case,      key_sort,
+      key_available, key_add,       key_selected, key_remove,        key_remove_all,
+      key_move_up,   key_move_down, key_shader,   key_output_change, key_generate,
+      key_reset,     key_help,      key_about,    key_quit};
   w().call({"focus", "-force", w().path(order[0])});
   for (std::size_t i = 1; i < order.size(); ++i) {
     w().call({"event", "generate", w().call({"focus"}), "<KeyPress>", "-keysym", "Tab"});
@@ -292,7 +292,7 @@ TEST_F(Arrange, TabFollowsTheReadingOrder) {
 }
 
 TEST_F(Arrange, FocusComesBackWhenAPopupCloses) {
-  for (std::string_view field : {key_shader, key_outbox, key_folder}) {
+  for (std::string_view field : {key_shader, key_selected, key_folder}) {
     w().call({"focus", "-force", w().path(field)});
     pump();
     invoke(key_help);
@@ -313,8 +313,8 @@ TEST_F(Arrange, TheWindowKeepsItsSizeThroughDoneAndReset) {
   };
   const std::string before = size();
   set_shader("A name for a shader");
-  invoke(key_go);
-  ASSERT_EQ(get(key_go, "-text"), "Done");
+  invoke(key_generate);
+  ASSERT_EQ(get(key_generate, "-text"), "Done");
   EXPECT_EQ(size(), before);
   // The larger line wraps inside the window instead.
   EXPECT_LE(std::stol(w().call({"winfo", "reqwidth", w().path(key_output)}).str()),

@@ -21,6 +21,8 @@ constexpr const char* photo = "::velmora::preview";
 
 using platform::FileIdentity;
 
+}  // namespace
+
 // What the preview holds between events. At most one decode runs; a newer
 // request interrupts it and waits behind it, replacing any older waiting
 // one, so a burst of clicks costs two decodes, not one each.
@@ -43,9 +45,11 @@ struct Preview {
   std::map<FileIdentity, decltype(cache)::iterator> index;
 };
 
+namespace {
+
 Preview& preview_of(LoopState& state) {
   if (!state.preview) state.preview = std::make_shared<Preview>();
-  return *std::static_pointer_cast<Preview>(state.preview);
+  return *state.preview;
 }
 
 // The thumbnail shrunk to the area, which is smaller on a small screen.
@@ -158,7 +162,7 @@ void on_preview(TkWindow& window, LoopState& state, int list, int entry) {
   if (entry < 0) return;
   const std::size_t i = static_cast<std::size_t>(entry);
   std::string name;
-  if (list == 0 && i < state.shown_count) {
+  if (list == 0 && i < state.shownCount) {
     name = state.inboxFiles[file_index(state, i)];
   } else if (list == 1 && i < state.selected.size()) {
     name = state.selected[i];

@@ -73,7 +73,7 @@ class PreviewPane : public Gui {
     pump();
   }
   int shown_index(const std::string& name) {
-    std::vector<std::string> names = shown(key_inbox);
+    std::vector<std::string> names = shown(key_available);
     return static_cast<int>(std::find(names.begin(), names.end(), name) - names.begin());
   }
   bool settled() { return caption() != std::string(preview_loading); }
@@ -84,7 +84,7 @@ TEST_F(PreviewPane, AClickShowsThePictureAndItsCaption) {
   image("wide.png", "100x50", "red", "blue");
   write_file(images_ / "notes.png", "not really a picture");
   set_folder(images_.path());
-  click(key_inbox, shown_index("wide.png"));
+  click(key_available, shown_index("wide.png"));
   ASSERT_TRUE(pump_until([&] { return settled(); }));
   EXPECT_EQ(caption().rfind("100 \u00d7 50 \u00b7 PNG \u00b7 ", 0), 0u) << caption();
   EXPECT_EQ(photo_size(), "100x50");  // never enlarged
@@ -96,7 +96,7 @@ TEST_F(PreviewPane, AClickShowsThePictureAndItsCaption) {
   EXPECT_LT(red_at(48), 60);
 
   // A click that deselects previews too; a file that is no picture clears it.
-  click(key_inbox, shown_index("notes.png"));
+  click(key_available, shown_index("notes.png"));
   ASSERT_TRUE(pump_until([&] { return settled(); }));
   EXPECT_EQ(caption(), "Not an image file");
   EXPECT_EQ(photo_size(), "0x0");
@@ -106,16 +106,16 @@ TEST_F(PreviewPane, TheSelectedListPreviewsTooAndTheCursorFollows) {
   image("a.png", "40x40", "red", "red");
   image("b.png", "30x20", "lime", "lime");
   set_folder(images_.path());
-  select(key_inbox, {0, 1});
-  invoke(key_move);
-  click(key_outbox, 1);
+  select(key_available, {0, 1});
+  invoke(key_add);
+  click(key_selected, 1);
   ASSERT_TRUE(pump_until([&] { return settled(); }));
   const std::string second = state_.selected[1];
   EXPECT_EQ(photo_size(), second == "a.png" ? "40x40" : "30x20");
   // The keyboard cursor moving up previews the entry it lands on.
-  w().call({"focus", "-force", w().path(key_outbox)});
-  w().call({"event", "generate", w().path(key_outbox), "<KeyPress>", "-keysym", "Up"});
-  w().call({"event", "generate", w().path(key_outbox), "<KeyRelease>", "-keysym", "Up"});
+  w().call({"focus", "-force", w().path(key_selected)});
+  w().call({"event", "generate", w().path(key_selected), "<KeyPress>", "-keysym", "Up"});
+  w().call({"event", "generate", w().path(key_selected), "<KeyRelease>", "-keysym", "Up"});
   pump();
   ASSERT_TRUE(pump_until([&] { return settled(); }));
   EXPECT_EQ(photo_size(), second == "a.png" ? "30x20" : "40x40");
@@ -126,10 +126,10 @@ TEST_F(PreviewPane, ANewerClickWinsOverASlowerOlderOne) {
   image("quick.png", "20x10", "blue", "blue");
   set_folder(images_.path());
   sleep_per_row_us = 2000;  // the big one takes over a second
-  click(key_inbox, shown_index("slow.png"));
+  click(key_available, shown_index("slow.png"));
   EXPECT_EQ(caption(), preview_loading);  // at once, not after the decode
   sleep_per_row_us = 0;
-  click(key_inbox, shown_index("quick.png"));
+  click(key_available, shown_index("quick.png"));
   ASSERT_TRUE(pump_until([&] { return settled(); }));
   EXPECT_EQ(photo_size(), "20x10");
   pump_until([] { return false; }, 600ms);
@@ -172,10 +172,10 @@ TEST_F(PreviewPane, TheCursorPreviewsWhenAnotherFileComesUnderTheSameIndex) {
   std::string command = "convert -size 30x20 xc:lime '" + (other / "x.png") + "'";
   ASSERT_EQ(std::system(command.c_str()), 0);
   auto key_over_first_entry = [&] {
-    w().call({"focus", "-force", w().path(key_inbox)});
-    w().call({w().path(key_inbox), "activate", "0"});
-    w().call({"event", "generate", w().path(key_inbox), "<KeyPress>", "-keysym", "Shift_L"});
-    w().call({"event", "generate", w().path(key_inbox), "<KeyRelease>", "-keysym", "Shift_L"});
+    w().call({"focus", "-force", w().path(key_available)});
+    w().call({w().path(key_available), "activate", "0"});
+    w().call({"event", "generate", w().path(key_available), "<KeyPress>", "-keysym", "Shift_L"});
+    w().call({"event", "generate", w().path(key_available), "<KeyRelease>", "-keysym", "Shift_L"});
     pump();
   };
   set_folder(images_.path());
@@ -196,10 +196,10 @@ TEST_F(PreviewPane, AnEntrySeenBeforeShowsAtOnceFromTheCache) {
   image("a.png", "300x200", "red", "blue");
   image("b.png", "64x64", "lime", "lime");
   set_folder(images_.path());
-  click(key_inbox, shown_index("a.png"));
+  click(key_available, shown_index("a.png"));
   ASSERT_TRUE(pump_until([&] { return settled(); }));
   const std::string first = caption();
-  click(key_inbox, shown_index("b.png"));
+  click(key_available, shown_index("b.png"));
   ASSERT_TRUE(pump_until([&] { return settled(); }));
   const int decoded = rows_decoded;
   // Back to the first: shown by the click's own handler, nothing decoded.
@@ -213,7 +213,7 @@ TEST_F(PreviewPane, AnEntrySeenBeforeShowsAtOnceFromTheCache) {
   EXPECT_EQ(rows_decoded, decoded);
   // A file changed since is decoded again.
   image("a.png", "90x30", "red", "blue");
-  click(key_inbox, shown_index("a.png"));
+  click(key_available, shown_index("a.png"));
   ASSERT_TRUE(pump_until([&] { return settled(); }));
   EXPECT_EQ(photo_size(), "90x30");
 }
@@ -222,7 +222,7 @@ TEST_F(PreviewPane, QuitDuringADecodeEndsAtOnce) {
   image("slow.png", "600x600", "red", "red");
   set_folder(images_.path());
   sleep_per_row_us = 5000;  // three seconds
-  click(key_inbox, 0);
+  click(key_available, 0);
   ASSERT_EQ(caption(), preview_loading);
   w().call({w().path(key_quit), "invoke"});
   EXPECT_FALSE(pump());
@@ -234,7 +234,7 @@ TEST_F(PreviewPane, QuitDuringADecodeEndsAtOnce) {
 TEST_F(PreviewPane, AFolderEventClearsIt) {
   image("a.png", "40x40", "red", "red");
   set_folder(images_.path());
-  click(key_inbox, 0);
+  click(key_available, 0);
   ASSERT_TRUE(pump_until([&] { return settled(); }));
   ASSERT_EQ(photo_size(), "40x40");
   testing::TempDir other;

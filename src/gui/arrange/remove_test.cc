@@ -19,23 +19,24 @@ class Remove : public Gui {
     set_folder(folder_with({"a.png", "b.png", "c.png"}));
   }
   void choose(const Names& names) {
-    invoke(key_clear);
+    invoke(key_remove_all);
     for (const std::string& n : names) {
       auto at = std::find(state_.inboxFiles.begin(), state_.inboxFiles.end(), n);
-      select(key_inbox, {static_cast<int>(at - state_.inboxFiles.begin())});
-      invoke(key_move);
+      select(key_available, {static_cast<int>(at - state_.inboxFiles.begin())});
+      invoke(key_add);
     }
-    ASSERT_EQ(shown(key_outbox), names);
+    ASSERT_EQ(shown(key_selected), names);
   }
   void double_click(int index) {
     w().call({"update"});
-    std::vector<Obj> box = w().call({w().path(key_outbox), "bbox", Obj::integer(index)}).items();
+    std::vector<Obj> box = w().call({w().path(key_selected), "bbox", Obj::integer(index)}).items();
     ASSERT_EQ(box.size(), 4u);
     Obj y = Obj::integer(*box[1].as_integer() + 2);
     for (int i = 0; i < 2; ++i) {
-      w().call({"event", "generate", w().path(key_outbox), "<ButtonPress-1>", "-x", "10", "-y", y});
       w().call(
-          {"event", "generate", w().path(key_outbox), "<ButtonRelease-1>", "-x", "10", "-y", y});
+          {"event", "generate", w().path(key_selected), "<ButtonPress-1>", "-x", "10", "-y", y});
+      w().call(
+          {"event", "generate", w().path(key_selected), "<ButtonRelease-1>", "-x", "10", "-y", y});
     }
     pump();
   }
@@ -58,11 +59,11 @@ TEST_F(Remove, TheButtonTakesTheSelectedRows) {
   };
   for (const auto& c : cases) {
     choose(c.before);
-    select(key_outbox, c.rows);
+    select(key_selected, c.rows);
     invoke(key_remove);
-    EXPECT_EQ(shown(key_outbox), c.after) << "rows removed: " << c.rows.size();
+    EXPECT_EQ(shown(key_selected), c.after) << "rows removed: " << c.rows.size();
     EXPECT_EQ(state_.selected, c.after);  // what Generate writes
-    EXPECT_EQ(selection(key_outbox), "");
+    EXPECT_EQ(selection(key_selected), "");
   }
 }
 
@@ -79,7 +80,7 @@ TEST_F(Remove, ADoubleClickTakesTheRowUnderThePointer) {
   for (const auto& c : cases) {
     choose(c.before);
     double_click(c.row);
-    EXPECT_EQ(shown(key_outbox), c.after) << "row " << c.row;
+    EXPECT_EQ(shown(key_selected), c.after) << "row " << c.row;
     EXPECT_EQ(state_.selected, c.after);
   }
 }

@@ -28,17 +28,17 @@ struct Drag {
 
 std::vector<bool> selection_flags(TkWindow& window, std::size_t size) {
   std::vector<bool> flags(size, false);
-  for (std::size_t i : selected_indices(window, key_outbox, size)) flags[i] = true;
+  for (std::size_t i : selected_indices(window, key_selected, size)) flags[i] = true;
   return flags;
 }
 
 void show_with_flags(TkWindow& window, LoopState& state, const std::vector<bool>& flags) {
-  show_list(window, key_outbox, state.selected);
+  show_list(window, key_selected, state.selected);
   std::vector<std::size_t> indices;
   for (std::size_t i = 0; i < flags.size(); ++i) {
     if (flags[i]) indices.push_back(i);
   }
-  select_entries(window, key_outbox, indices);
+  select_entries(window, key_selected, indices);
 }
 
 long y_of(const std::vector<Obj>& args) {
@@ -87,7 +87,7 @@ void define_drag_commands(TkWindow& window) {
                  Obj::integer(ended.from)});
     std::optional<long> to = window.call({args[0], "nearest", Obj::integer(y)}).as_integer();
     if (to && *to >= 0 && *to != ended.from) {
-      window.raise(key_outbox_drag, ended.from, static_cast<int>(*to));
+      window.raise(key_selected_drag, ended.from, static_cast<int>(*to));
     }
     return Obj();
   });
@@ -100,14 +100,14 @@ void build_selected_list(TkWindow& window, const std::string& parent) {
   const std::string edit = parent + ".edit";
   w({"label", parent + ".outlabel", "-text",
      "Selected Images (max " + std::to_string(max_images) + ")"});
-  window.add_element(key_outbox, parent + ".outbox");
+  window.add_element(key_selected, parent + ".outbox");
   // One row per slot, beside the slot column's numbers and tags.
   const Obj rows = Obj::integer(static_cast<long>(max_images));
   w({"listbox", parent + ".outbox", "-width", "35", "-height", rows, "-selectmode", "multiple",
      "-exportselection", "0", "-activestyle", "dotbox"});
   w({"frame", edit});
   make_button(window, key_remove, edit + ".remove", "Remove");
-  make_button(window, key_clear, edit + ".clear", "Remove All");
+  make_button(window, key_remove_all, edit + ".clear", "Remove All");
   make_button(window, key_move_up, edit + ".up", "Move Up");
   make_button(window, key_move_down, edit + ".down", "Move Down");
   w({"pack", edit + ".remove", edit + ".clear", edit + ".up", edit + ".down", "-side", "top",
@@ -121,8 +121,8 @@ std::size_t on_add(TkWindow& window, LoopState& state, const std::vector<std::si
   for (std::size_t i = 0; i < k; ++i) {
     state.selected.push_back(state.inboxFiles[file_index(state, picked[i])]);
   }
-  if (k > 0) show_list(window, key_outbox, state.selected);
-  window.call({window.path(key_inbox), "selection", "clear", "0", "end"});
+  if (k > 0) show_list(window, key_selected, state.selected);
+  window.call({window.path(key_available), "selection", "clear", "0", "end"});
   return picked.size() - k;
 }
 
@@ -133,22 +133,22 @@ void on_remove(TkWindow& window, LoopState& state, const std::vector<std::size_t
   }
   std::size_t at = 0;
   std::erase_if(state.selected, [&](const std::string&) { return gone[at++]; });
-  show_list(window, key_outbox, state.selected);
+  show_list(window, key_selected, state.selected);
 }
 
 void on_remove_all(TkWindow& window, LoopState& state) {
   state.selected.clear();
-  show_list(window, key_outbox, state.selected);
+  show_list(window, key_selected, state.selected);
 }
 
 void bind_selected_list(TkWindow& window) {
-  const std::string& list = window.path(key_outbox);
+  const std::string& list = window.path(key_selected);
   define_drag_commands(window);
   window.call({"bind", list, "<ButtonPress-1>", Obj::list({press_cmd, "%W", "%y"})});
   window.call({"bind", list, "<B1-Motion>", Obj::list({motion_cmd, "%W", "%y"})});
   window.call({"bind", list, "<ButtonRelease-1>", Obj::list({release_cmd, "%W", "%y"})});
 
-  window.call({"bind", list, "<Double-Button-1>", double_click_binding(key_outbox_double)});
+  window.call({"bind", list, "<Double-Button-1>", double_click_binding(key_selected_double)});
   for (const char* key : {"<Delete>", "<BackSpace>"}) {
     window.call({"bind", list, key, window.final_event_command(key_remove)});
   }
@@ -172,13 +172,13 @@ void bind_selected_list(TkWindow& window) {
 }
 
 void on_move(TkWindow& window, LoopState& state, int delta) {
-  std::vector<std::size_t> chosen = selected_indices(window, key_outbox, state.selected.size());
+  std::vector<std::size_t> chosen = selected_indices(window, key_selected, state.selected.size());
   if (chosen.empty()) return;
-  const std::string& path = window.path(key_outbox);
+  const std::string& path = window.path(key_selected);
   const long active = window.call({path, "index", "active"}).as_integer().value_or(-1);
   std::vector<std::size_t> moved = move_chosen(state.selected, chosen, delta);
-  show_list(window, key_outbox, state.selected);
-  select_entries(window, key_outbox, moved);
+  show_list(window, key_selected, state.selected);
+  select_entries(window, key_selected, moved);
   // The keyboard cursor goes with the entry it was on, or else to the moved
   // entry that led the way.
   auto was = std::find(chosen.begin(), chosen.end(), static_cast<std::size_t>(active));
@@ -189,7 +189,7 @@ void on_move(TkWindow& window, LoopState& state, int delta) {
     window.call({path, "activate", Obj::integer(static_cast<long>(cursor))});
   }
   if (!moved.empty()) {
-    window.call({window.path(key_outbox), "see",
+    window.call({window.path(key_selected), "see",
                  Obj::integer(static_cast<long>(delta < 0 ? moved.front() : moved.back()))});
   }
 }

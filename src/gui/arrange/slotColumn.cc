@@ -31,7 +31,7 @@ Rows rows_of(TkWindow& window, const std::string& list) {
 }
 
 void draw(TkWindow& window, const std::string& canvas) {
-  const std::string& list = window.path(key_outbox);
+  const std::string& list = window.path(key_selected);
   window.call({canvas, "delete", "all"});
   long width = 0;
   for (std::size_t slot = 0; slot < max_images; ++slot) {

@@ -28,14 +28,14 @@ bool dispatch_batch_event(TkWindow& window, LoopState& state, const WindowEvent&
     case EventId::batch_edit_done:
       on_batch_edit_done(window, state);
       break;
-    case EventId::batch_all:
+    case EventId::batch_check_all:
       on_batch_check_all(window, state, true);
       break;
-    case EventId::batch_none:
+    case EventId::batch_check_none:
       on_batch_check_all(window, state, false);
       break;
-    case EventId::batch_go:
-      on_batch_go(window, state);
+    case EventId::batch_generate:
+      on_batch_generate(window, state);
       break;
     case EventId::batch_written:
       on_batch_written(window, state, event.generation);

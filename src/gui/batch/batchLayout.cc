@@ -115,10 +115,10 @@ void build_name_row(TkWindow& window, const std::string& top) {
 void build_buttons(TkWindow& window, const std::string& top) {
   const std::string frame = top + ".buttons";
   window.call({"frame", frame});
-  make_button(window, key_batch_all, frame + ".all", label_check_all);
-  make_button(window, key_batch_none, frame + ".none", label_check_none);
+  make_button(window, key_batch_check_all, frame + ".all", label_check_all);
+  make_button(window, key_batch_check_none, frame + ".none", label_check_none);
   window.call({"frame", frame + ".spacer"});
-  make_button(window, key_batch_go, frame + ".go", "Generate 0 presets");
+  make_button(window, key_batch_generate, frame + ".go", "Generate 0 presets");
   make_button(window, key_batch_close, frame + ".close", label_close);
   window.call({"grid", frame + ".all", frame + ".none", frame + ".spacer", frame + ".go",
                frame + ".close", "-padx", "3", "-sticky", "ew"});
@@ -196,7 +196,7 @@ void build_batch_window(TkWindow& window, BatchState& batch) {
     window.call({"bind", top, std::string(aqua ? "<Command-" : "<Control-") + key + ">", "break"});
   }
   for (const char* key : {"<Return>", "<KP_Enter>"}) {
-    window.call({"bind", top, key, window.event_command(key_batch_go)});
+    window.call({"bind", top, key, window.event_command(key_batch_generate)});
   }
   place_batch_window(window, top);
   window.call({"focus", tree(window)});

@@ -208,7 +208,7 @@ void start_batch_write(TkWindow& window, LoopState& state, BatchState& batch) {
   arm_tick(window, batch);
 }
 
-void on_batch_go(TkWindow& window, LoopState& state) {
+void on_batch_generate(TkWindow& window, LoopState& state) {
   if (auto batch = batch_of(state)) start_batch_write(window, state, *batch);
 }
 
@@ -282,7 +282,7 @@ void on_batch_show(TkWindow& window, LoopState& state) {
 
 void on_batch_create_output(TkWindow& window, LoopState& state) {
   if (!batch_of(state) || !state.remembered.output_folder.empty()) return;
-  make_output_folder_later(window, state, true);  // then on_batch_go
+  make_output_folder_later(window, state, true);  // then on_batch_generate
 }
 
 bool on_batch_choose_output(TkWindow& window, LoopState& state) {
@@ -291,8 +291,8 @@ bool on_batch_choose_output(TkWindow& window, LoopState& state) {
   // The chooser belongs to the batch window, whose list then has the keys
   // again; the message that offered it is gone already.
   window.call({"focus", "-force", window.path(key_batch_list)});
-  state.batch_after_choice = true;
-  state.generate_after_choice = false;
+  state.batchAfterChoice = true;
+  state.generateAfterChoice = false;
   return true;
 }
 

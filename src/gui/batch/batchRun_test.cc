@@ -31,7 +31,7 @@ TEST_F(Batch, CancelLeavesOnlyWholePresets) {
   arrange({"M0_c.jpg", "M0_n.png"});
   open_batch();
   set_sync_fault_for_testing(slow_sync);
-  invoke(key_batch_go);
+  invoke(key_batch_generate);
   ASSERT_TRUE(pump_until([&] { return home_.presets().size() >= 3; }));
   EXPECT_NE(get(key_batch_progress_text, "-text").find(" of 40"), std::string::npos);
   invoke(key_batch_cancel);
@@ -63,7 +63,7 @@ TEST_F(Batch, AFailureStopsTheBatchAndSaysWhatWasWritten) {
   ::getrlimit(RLIMIT_FSIZE, &old);
   rlimit limit{small + 40, old.rlim_max};
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
-  invoke(key_batch_go);
+  invoke(key_batch_generate);
   const bool ended = pump_until([&] { return !get(key_batch_summary, "-text").empty(); });
   ::setrlimit(RLIMIT_FSIZE, &old);
   ASSERT_TRUE(ended);
@@ -142,7 +142,7 @@ TEST_F(Batch, PresetsGoIntoAChosenOutputFolderAndClosingStopsTheWritingAsCancelD
     use_output_folder(w(), state_, chosen.path());  // as "Change…" does once a folder is chosen
     open_batch();
     set_sync_fault_for_testing(slow_sync);
-    invoke(key_batch_go);
+    invoke(key_batch_generate);
     ASSERT_TRUE(pump_until([&] { return testing::list_dir(chosen.path()).size() >= 2; }));
     way.close();
     EXPECT_TRUE(w().call({"winfo", "exists", ".batch"}).str() == "0" ||

@@ -98,9 +98,7 @@ struct BatchState {
   bool closing = false;
 };
 
-inline std::shared_ptr<BatchState> batch_of(const LoopState& state) {
-  return std::static_pointer_cast<BatchState>(state.batch);
-}
+inline std::shared_ptr<BatchState> batch_of(const LoopState& state) { return state.batch; }
 
 // batchRun.cc: starts reading with the scope the window shows; starts
 // writing the checked rows.

@@ -55,16 +55,17 @@ class Batch : public Gui {
   // in this order.
   void arrange(const Names& names) {
     for (const std::string& name : names) {
-      const Names listed = shown(key_inbox);
+      const Names listed = shown(key_available);
       auto at = std::find(listed.begin(), listed.end(), display_text(name));
       ASSERT_NE(at, listed.end()) << name;
-      select(key_inbox, {static_cast<int>(at - listed.begin())});
-      invoke(key_move);
+      select(key_available, {static_cast<int>(at - listed.begin())});
+      invoke(key_add);
     }
   }
   void list_folder(const std::string& folder) {
     set_folder(folder);
-    ASSERT_TRUE(pump_until([&] { return state_.listing == nullptr || shown(key_inbox).size() > 0; }));
+    ASSERT_TRUE(
+        pump_until([&] { return state_.listing == nullptr || shown(key_available).size() > 0; }));
     pump();
   }
   bool reading_done() {
@@ -110,7 +111,7 @@ class Batch : public Gui {
     return {};
   }
   void generate_batch() {
-    invoke(key_batch_go);
+    invoke(key_batch_generate);
     ASSERT_TRUE(pump_until([&] { return !get(key_batch_summary, "-text").empty(); }));
   }
   // The presets written, by the name before their time stamp.

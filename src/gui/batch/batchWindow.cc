@@ -199,14 +199,14 @@ void update_batch_controls(TkWindow& window, BatchState& batch) {
   const bool reading = batch.reading != nullptr;
   const std::string label =
       "Generate " + text::counted(n, "preset", "presets");
-  const std::string& go = window.path(key_batch_go);
+  const std::string& go = window.path(key_batch_generate);
   set_text(window, go, label);
   auto enable = [&window](std::string_view key, bool on) {
     window.call({window.path(key), "configure", "-state", on ? "normal" : "disabled"});
   };
-  enable(key_batch_go, n > 0 && !writing && !reading);
-  enable(key_batch_all, !writing);
-  enable(key_batch_none, !writing);
+  enable(key_batch_generate, n > 0 && !writing && !reading);
+  enable(key_batch_check_all, !writing);
+  enable(key_batch_check_none, !writing);
   enable(key_batch_name, !writing && picked_row(batch) != nullptr);
   for (const char* radio : {".scope.here", ".scope.beside"}) {
     window.call({batch.top + radio, "configure", "-state", writing ? "disabled" : "normal"});
@@ -298,7 +298,7 @@ void on_batch(TkWindow& window, LoopState& state) {
     if (!batch_writing(state)) {
       open->pattern = batch::pattern_of(state.selected);
       open->listed = state.listedFolder;
-      open->any_case = state.any_case;
+      open->any_case = state.anyCase;
       start_batch_read(window, *open);
     }
     return;
@@ -306,7 +306,7 @@ void on_batch(TkWindow& window, LoopState& state) {
   auto batch = std::make_shared<BatchState>();
   batch->pattern = batch::pattern_of(state.selected);
   batch->listed = state.listedFolder;
-  batch->any_case = state.any_case;
+  batch->any_case = state.anyCase;
   state.batch = batch;
   build_batch_window(window, *batch);
   start_batch_read(window, *batch);
@@ -404,7 +404,7 @@ void close_batch_window(TkWindow& window, LoopState& state) {
   if (batch->reading) batch->reading->job->cancel();
   if (batch->writing) batch->writing->job->cancel();
   state.batch.reset();
-  state.batch_after_choice = false;
+  state.batchAfterChoice = false;
   window.try_call({"destroy", batch->top});
   if (window.is_open()) window.try_call({"focus", window.path(key_batch)});
 }

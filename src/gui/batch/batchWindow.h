@@ -35,7 +35,7 @@ void on_batch_pick(TkWindow& window, LoopState& state);
 void on_batch_rename(TkWindow& window, LoopState& state);
 void on_batch_edit_done(TkWindow& window, LoopState& state);
 void on_batch_check_all(TkWindow& window, LoopState& state, bool checked);
-void on_batch_go(TkWindow& window, LoopState& state);
+void on_batch_generate(TkWindow& window, LoopState& state);
 void on_batch_written(TkWindow& window, LoopState& state, int generation);
 void on_batch_cancel(TkWindow& window, LoopState& state);
 void on_batch_close(TkWindow& window, LoopState& state);

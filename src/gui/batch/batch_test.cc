@@ -16,7 +16,7 @@ TEST_F(Batch, TheButtonFollowsTheSelectedList) {
   EXPECT_EQ(get(key_batch, "-state"), "disabled");
   arrange({"a_Color.jpg"});
   EXPECT_EQ(get(key_batch, "-state"), "normal");
-  invoke(key_clear);
+  invoke(key_remove_all);
   EXPECT_EQ(get(key_batch, "-state"), "disabled");
 }
 
@@ -72,7 +72,7 @@ TEST_F(Batch, ANestedPackGivesOnePresetPerMaterial) {
   pump();
   EXPECT_EQ(row_named("Wood051_2K").mark, "\u2013");
   const std::size_t complete = want.size() - 2;
-  EXPECT_EQ(get(key_batch_go, "-text"), "Generate " + std::to_string(complete) + " presets");
+  EXPECT_EQ(get(key_batch_generate, "-text"), "Generate " + std::to_string(complete) + " presets");
 
   generate_batch();
   const auto written = presets_by_name();
@@ -88,10 +88,10 @@ TEST_F(Batch, ANestedPackGivesOnePresetPerMaterial) {
   EXPECT_EQ(w().call({"winfo", "ismapped", w().path(key_batch_show)}).str(), "1");
 
   // The main window is as it was.
-  EXPECT_EQ(shown(key_outbox).size(), 4u);
+  EXPECT_EQ(shown(key_selected).size(), 4u);
   EXPECT_EQ(w().get_var(shader_var), "Typed");
-  EXPECT_EQ(get(key_go, "-text"), "Generate");
-  EXPECT_EQ(get(key_go, "-state"), "normal");
+  EXPECT_EQ(get(key_generate, "-text"), "Generate");
+  EXPECT_EQ(get(key_generate, "-state"), "normal");
   fs::permissions(testing::fs_path(pack + "/Locked"), fs::perms::owner_all);
 }
 
@@ -160,7 +160,7 @@ TEST_F(Batch, NamesAreCheckedMarkedAndKept) {
   EXPECT_EQ(get(key_batch_name_problem, "-text"), check_shader_name("a/b"));
   EXPECT_EQ(row_named("a/b").note, check_shader_name("a/b"));
   EXPECT_EQ(row_named("a/b").mark, "\u2013");
-  EXPECT_EQ(get(key_batch_go, "-text"), "Generate 1 preset");
+  EXPECT_EQ(get(key_batch_generate, "-text"), "Generate 1 preset");
   // The same name as A: both are marked until one is renamed or unchecked.
   w().set_var(batch_name_var, Obj("A"));
   pump();
@@ -182,11 +182,11 @@ TEST_F(Batch, NamesAreCheckedMarkedAndKept) {
   ASSERT_TRUE(pump_until([&] { return reading_done(); }));
   ASSERT_EQ(rows().size(), 2u);
   EXPECT_EQ(rows()[1].name, "B wood");
-  invoke(key_batch_none);
-  EXPECT_EQ(get(key_batch_go, "-text"), "Generate 0 presets");
-  EXPECT_EQ(get(key_batch_go, "-state"), "disabled");
-  invoke(key_batch_all);
-  EXPECT_EQ(get(key_batch_go, "-text"), "Generate 2 presets");
+  invoke(key_batch_check_none);
+  EXPECT_EQ(get(key_batch_generate, "-text"), "Generate 0 presets");
+  EXPECT_EQ(get(key_batch_generate, "-state"), "disabled");
+  invoke(key_batch_check_all);
+  EXPECT_EQ(get(key_batch_generate, "-text"), "Generate 2 presets");
   generate_batch();
   const auto written = presets_by_name();
   EXPECT_EQ(written.count("B wood"), 1u);
@@ -215,8 +215,8 @@ TEST_F(Batch, TheKeyboardDrivesTheWindow) {
   press("Tab");
   EXPECT_EQ(w().call({"focus"}).str(), w().path(key_batch_name));
   // Enter on a button presses that button, and nothing else.
-  for (const auto& [button, mark] : {std::pair{key_batch_none, "\u2610"},
-                                     std::pair{key_batch_all, "\u2611"}}) {
+  for (const auto& [button, mark] :
+       {std::pair{key_batch_check_none, "\u2610"}, std::pair{key_batch_check_all, "\u2611"}}) {
     w().call({"focus", "-force", w().path(button)});
     press("Return");
     for (const Row& r : rows()) EXPECT_EQ(r.mark, mark) << button;
@@ -240,15 +240,15 @@ TEST_F(Batch, UndoKeysInTheBatchWindowLeaveTheMainWindowAlone) {
   open_batch();
   w().call({"focus", "-force", w().path(key_batch_name)});
   press("x ctrl+z ctrl+shift+z ctrl+y");
-  EXPECT_EQ(shown(key_outbox), Names{"A_c.jpg"});
+  EXPECT_EQ(shown(key_selected), Names{"A_c.jpg"});
   w().call({"focus", "-force", tree()});
   press("ctrl+z");
-  EXPECT_EQ(shown(key_outbox), Names{"A_c.jpg"});
+  EXPECT_EQ(shown(key_selected), Names{"A_c.jpg"});
   // In the main window they are Undo and Redo as before.
   invoke(key_batch_close);
-  w().call({"focus", "-force", w().path(key_inbox)});
+  w().call({"focus", "-force", w().path(key_available)});
   press("ctrl+z");
-  EXPECT_TRUE(shown(key_outbox).empty());
+  EXPECT_TRUE(shown(key_selected).empty());
 }
 
 TEST_F(Batch, BatchAgainReadsWhatIsArrangedNow) {
@@ -276,7 +276,7 @@ TEST_F(Batch, KeysStayInTheBatchWindowAfterAMessage) {
   list_folder(pack + "/A");
   arrange({"A_c.jpg"});
   // The main window had the keys last, in its list of available images.
-  w().call({"focus", "-force", w().path(key_inbox)});
+  w().call({"focus", "-force", w().path(key_available)});
   w().call({"update"});
   open_batch();
   fs::remove_all(testing::fs_path(home_.output()));
@@ -297,7 +297,7 @@ TEST_F(Batch, KeysStayInTheBatchWindowAfterAMessage) {
   EXPECT_EQ(w().call({"winfo", "exists", ".batch"}).str(), "1");
   press("space");
   EXPECT_NE(rows()[0].mark, before);
-  EXPECT_EQ(shown(key_outbox), Names{"A_c.jpg"});
+  EXPECT_EQ(shown(key_selected), Names{"A_c.jpg"});
 }
 
 TEST_F(Batch, OpensCentredOverTheMainWindowAndKeepsItsWidth) {

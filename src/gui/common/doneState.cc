@@ -15,11 +15,13 @@ void set_output_look(TkWindow& window, std::string_view text, std::string_view b
 // preset is recorded as written, else Generate.
 void show_done_state(TkWindow& window, const LoopState& state) {
   if (is_done(state)) {
-    window.call({window.path(key_go), "configure", "-text", label_done, "-state", "disabled"});
+    window.call(
+        {window.path(key_generate), "configure", "-text", label_done, "-state", "disabled"});
     set_output_look(window, done_text_colour, done_background, done_font);
     window.call({"grid", window.path(key_show)});
   } else {
-    window.call({window.path(key_go), "configure", "-text", label_generate, "-state", "normal"});
+    window.call(
+        {window.path(key_generate), "configure", "-text", label_generate, "-state", "normal"});
     window.call({"grid", "remove", window.path(key_show)});
     set_output_look(window, dark_blue_3.text, dark_blue_3.background, output_font);
   }

@@ -1,7 +1,8 @@
 // The window's events by name: every key string an element or a worker
 // raises, in one table, and what each event carries in fields of its own.
 // The key strings are the element keys of windowConstants.h and stay as
-// they are; handlers see only an EventId.
+// they are; handlers see only an EventId, named, as its key constant is,
+// for what the user did.
 #ifndef VELMORA_GUI_EVENTS_H_
 #define VELMORA_GUI_EVENTS_H_
 
@@ -29,13 +30,13 @@ enum class EventId {
   fill,
   // The lists.
   add,
-  inbox_double,
+  available_double,
   remove,
-  outbox_double,
-  clear,
+  selected_double,
+  remove_all,
   move_up,
   move_down,
-  outbox_drag,
+  selected_drag,
   typed,
   preview,
   previewed,
@@ -63,9 +64,9 @@ enum class EventId {
   batch_pick,
   batch_rename,
   batch_edit_done,
-  batch_all,
-  batch_none,
-  batch_go,
+  batch_check_all,
+  batch_check_none,
+  batch_generate,
   batch_written,
   batch_cancel,
   batch_close,
@@ -90,7 +91,7 @@ struct WindowEvent {
   EventId id = EventId::closed;
   // The field texts when the event was read, UTF-8.
   std::string folder, shader;
-  // inbox_double, outbox_double, preview: the entry; recent_pick: the
+  // available_double, selected_double, preview: the entry; recent_pick: the
   // folder's place in Recent; settings_tick: timer_arg or job_arg.
   int entry = -1;
   // typed, preview: 0 for the available list, 1 for the selected list;
@@ -102,7 +103,7 @@ struct WindowEvent {
   int generation = -1;
   // previewed: the preview request it answers.
   int request = -1;
-  // outbox_drag: where the dragged entry was and where it goes.
+  // selected_drag: where the dragged entry was and where it goes.
   int from = -1, to = -1;
 };
 

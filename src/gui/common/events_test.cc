@@ -27,9 +27,9 @@ TEST_F(Gui, EveryEventTheWindowBindsHasAHandler) {
   // Every toplevel the program makes, each a child of ".": the batch
   // window (opened for a listed image), Help and About.
   set_folder(folder_with({"a_Color.jpg"}));
-  ASSERT_TRUE(pump_until([&] { return shown(key_inbox).size() == 1; }));
-  select(key_inbox, {0});
-  invoke(key_move);
+  ASSERT_TRUE(pump_until([&] { return shown(key_available).size() == 1; }));
+  select(key_available, {0});
+  invoke(key_add);
   invoke(key_batch);
   ASSERT_TRUE(pump_until([&] { return w().call({"winfo", "exists", ".batch"}).str() == "1"; }));
   invoke(key_help);
@@ -79,8 +79,8 @@ TEST_F(Gui, AnUnknownEventIsSaidOnceAndIgnored) {
   EXPECT_EQ(said, "velmora: unknown event \"-NO-SUCH-EVENT-\" ignored\n");
   EXPECT_TRUE(w().is_open());
   EXPECT_EQ(w().get_var(shader_var), "Kept");
-  EXPECT_EQ(state_.unknown_events, std::set<std::string>{"-NO-SUCH-EVENT-"});
-  state_.unknown_events.clear();  // the fixture fails a test that raised one
+  EXPECT_EQ(state_.unknownEvents, std::set<std::string>{"-NO-SUCH-EVENT-"});
+  state_.unknownEvents.clear();  // the fixture fails a test that raised one
 }
 
 TEST(WindowEvents, EachEventGetsWhatItWasRaisedWithInItsOwnFields) {
@@ -91,15 +91,15 @@ TEST(WindowEvents, EachEventGetsWhatItWasRaisedWithInItsOwnFields) {
     int entry, list, generation, request, from, to;
   };
   const Case cases[] = {
-      {key_inbox_double, 4, -1, EventId::inbox_double, 4, -1, -1, -1, -1, -1},
+      {key_available_double, 4, -1, EventId::available_double, 4, -1, -1, -1, -1, -1},
       {key_recent_pick, 2, -1, EventId::recent_pick, 2, -1, -1, -1, -1, -1},
       {key_preview, 1, 7, EventId::preview, 7, 1, -1, -1, -1, -1},
       {key_typed, 1, -1, EventId::typed, -1, 1, -1, -1, -1, -1},
       {key_listed, 12, -1, EventId::listed, -1, -1, 12, -1, -1, -1},
       {key_fill, 3, -1, EventId::fill, -1, -1, 3, -1, -1, -1},
       {key_previewed, 9, -1, EventId::previewed, -1, -1, -1, 9, -1, -1},
-      {key_outbox_drag, 0, 5, EventId::outbox_drag, -1, -1, -1, -1, 0, 5},
-      {key_go, 8, 8, EventId::generate, -1, -1, -1, -1, -1, -1},
+      {key_selected_drag, 0, 5, EventId::selected_drag, -1, -1, -1, -1, 0, 5},
+      {key_generate, 8, 8, EventId::generate, -1, -1, -1, -1, -1, -1},
   };
   for (const Case& c : cases) {
     Event raised{std::string(c.key), "/f", "Oak", c.arg, c.arg2};

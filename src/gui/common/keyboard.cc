@@ -81,12 +81,12 @@ void bind_list_keys(TkWindow& window, const std::string& path, int list) {
 
 void on_typed(TkWindow& window, LoopState& state, int list) {
   const auto now = std::chrono::steady_clock::now();
-  if (state.typed_list != list || now - state.typed_at > typeahead_pause) state.typed.clear();
+  if (state.typedList != list || now - state.typedAt > typeahead_pause) state.typed.clear();
   state.typed += window.get_var(typed_var);
-  state.typed_list = list;
-  state.typed_at = now;
+  state.typedList = list;
+  state.typedAt = now;
 
-  const std::size_t count = list == 0 ? state.shown_count : state.selected.size();
+  const std::size_t count = list == 0 ? state.shownCount : state.selected.size();
   for (std::size_t i = 0; i < count; ++i) {
     const std::string& name =
         list == 0 ? state.inboxFiles[file_index(state, i)] : state.selected[i];
@@ -94,7 +94,7 @@ void on_typed(TkWindow& window, LoopState& state, int list) {
                      ? text::starts_with_ignoring_ascii_case(name, state.typed)
                      : text::starts_with_ignoring_ascii_case(display_text(name), state.typed);
     if (match) {
-      const std::string& path = window.path(list == 0 ? key_inbox : key_outbox);
+      const std::string& path = window.path(list == 0 ? key_available : key_selected);
       window.call({path, "activate", Obj::integer(static_cast<long>(i))});
       window.call({path, "see", Obj::integer(static_cast<long>(i))});
       return;

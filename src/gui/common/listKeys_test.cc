@@ -53,11 +53,11 @@ TEST_F(ListKeys, HomeAndEndGoToTheEndsAndThePreviewFollows) {
     ASSERT_EQ(std::system(command.c_str()), 0);
   }
   list_sorted({});
-  ASSERT_EQ(shown(key_inbox), (Names{"a.png", "b.png", "c.png"}));
-  select(key_inbox, {0, 1, 2});
-  invoke(key_move);
+  ASSERT_EQ(shown(key_available), (Names{"a.png", "b.png", "c.png"}));
+  select(key_available, {0, 1, 2});
+  invoke(key_add);
 
-  for (std::string_view list : {key_inbox, key_outbox}) {
+  for (std::string_view list : {key_available, key_selected}) {
     focus(list);
     w().call({w().path(list), "activate", "1"});
     const struct {
@@ -72,30 +72,30 @@ TEST_F(ListKeys, HomeAndEndGoToTheEndsAndThePreviewFollows) {
           << list << " " << p.key << ": " << caption();
     }
   }
-  EXPECT_EQ(selection(key_inbox), "");  // moving the cursor selects nothing
+  EXPECT_EQ(selection(key_available), "");  // moving the cursor selects nothing
 }
 
 TEST_F(ListKeys, SpaceTogglesAndIsNeverPartOfTheTypedText) {
   list_sorted({"bark.png", "bolt.png", "moss.png"});
-  focus(key_inbox);
+  focus(key_available);
   press("b");
-  EXPECT_EQ(cursor(key_inbox), "0");
+  EXPECT_EQ(cursor(key_available), "0");
   press("space");
-  EXPECT_EQ(selection(key_inbox), "0");
+  EXPECT_EQ(selection(key_available), "0");
   press("o");  // "bo", not "b o"
-  EXPECT_EQ(cursor(key_inbox), "1");
+  EXPECT_EQ(cursor(key_available), "1");
   press("space");
-  EXPECT_EQ(selection(key_inbox), "0 1");
+  EXPECT_EQ(selection(key_available), "0 1");
 }
 
 TEST_F(ListKeys, AfterAltUpOrDownTheCursorIsOnTheMovedEntry) {
   list_sorted({"a.png", "b.png", "c.png", "d.png"});
-  select(key_inbox, {0, 1, 2, 3});
-  invoke(key_move);
-  focus(key_outbox);
-  const std::string& outbox = w().path(key_outbox);
-  w().call({outbox, "activate", "2"});
-  select(key_outbox, {2});
+  select(key_available, {0, 1, 2, 3});
+  invoke(key_add);
+  focus(key_selected);
+  const std::string& selected_list = w().path(key_selected);
+  w().call({selected_list, "activate", "2"});
+  select(key_selected, {2});
   const struct {
     const char* keys;
     Names order;
@@ -108,17 +108,17 @@ TEST_F(ListKeys, AfterAltUpOrDownTheCursorIsOnTheMovedEntry) {
   };
   for (const auto& m : moves) {
     press(m.keys);
-    EXPECT_EQ(shown(key_outbox), m.order) << m.keys;
-    EXPECT_EQ(cursor(key_outbox), m.cursor) << m.keys;
-    EXPECT_EQ(selection(key_outbox), m.cursor) << m.keys;
+    EXPECT_EQ(shown(key_selected), m.order) << m.keys;
+    EXPECT_EQ(cursor(key_selected), m.cursor) << m.keys;
+    EXPECT_EQ(selection(key_selected), m.cursor) << m.keys;
   }
   // With the cursor elsewhere, it goes to the entry that moved.
-  select(key_outbox, {3});
-  w().call({outbox, "selection", "clear", "1"});
-  w().call({outbox, "activate", "0"});
+  select(key_selected, {3});
+  w().call({selected_list, "selection", "clear", "1"});
+  w().call({selected_list, "activate", "0"});
   press("alt+Up");
-  EXPECT_EQ(shown(key_outbox), (Names{"a.png", "c.png", "d.png", "b.png"}));
-  EXPECT_EQ(cursor(key_outbox), "2");
+  EXPECT_EQ(shown(key_selected), (Names{"a.png", "c.png", "d.png", "b.png"}));
+  EXPECT_EQ(cursor(key_selected), "2");
 }
 
 TEST_F(ListKeys, CtrlASelectsAllTheTextOfEitherField) {

@@ -40,9 +40,10 @@ class Look : public Gui {
 };
 
 TEST_F(Look, EveryFocusableElementShowsARingThatStandsOut) {
-  for (std::string_view key : {key_folder, key_browse, key_sort, key_any_case, key_inbox, key_move,
-                               key_outbox, key_remove, key_clear, key_move_up, key_move_down,
-                               key_shader, key_go, key_reset, key_help, key_about, key_quit}) {
+  for (std::string_view key :
+       {key_folder, key_browse, key_sort, key_any_case, key_available, key_add, key_selected,
+        key_remove, key_remove_all, key_move_up, key_move_down, key_shader, key_generate, key_reset,
+        key_help, key_about, key_quit}) {
     const std::string& path = w().path(key);
     w().call({"focus", "-force", path});
     w().call({"update"});
@@ -122,7 +123,7 @@ TEST_F(Look, AFolderSelectedInTheChoosersListAndOkIsChosen) {
     return true;
   });
   EXPECT_EQ(w().get_var(folder_var), images_ / "moss");
-  EXPECT_EQ(shown(key_inbox), std::vector<std::string>{"m.png"});
+  EXPECT_EQ(shown(key_available), std::vector<std::string>{"m.png"});
 }
 
 }  // namespace

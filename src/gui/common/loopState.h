@@ -19,6 +19,14 @@ namespace velmora::gui {
 
 struct FolderListing;
 class BackgroundJob;
+// What the features keep here, each defined where its feature is.
+struct Preview;        // previewPane.cc
+struct PortalRequest;  // folderChooser.cc
+struct Kept;           // keptSettings.cc
+struct GenerateWrite;  // generate.cc
+struct ShowRequest;    // showFile.cc
+struct MakeOutput;     // outputFolder.cc
+struct BatchState;     // batchState.h
 
 // State of the loop between events.
 struct LoopState {
@@ -33,22 +41,22 @@ struct LoopState {
   // The listing under way, if any, and how many of inboxFiles the available
   // list shows so far (it is filled in slices).
   std::shared_ptr<FolderListing> listing;
-  std::size_t shown_count = 0;
+  std::size_t shownCount = 0;
   // Counts folder events; results of older ones are dropped.
   int generation = 0;
   // Counts fillings of the available list; slices of older ones are dropped.
-  int fill_generation = 0;
+  int fillGeneration = 0;
 
   // The folder field's text as its last folder event took it.
-  std::string folder_text;
+  std::string folderText;
   // "Any case": names that are images only with their extension in lower
   // case are listed too; without it, how many the listing left out for that.
-  bool any_case = false;
-  std::size_t case_only = 0;
+  bool anyCase = false;
+  std::size_t caseOnly = 0;
 
   // "Sort by name": the available list then shows inboxFiles in `view`'s
   // order (indices into inboxFiles); an empty view is the folder's order.
-  bool sort_by_name = false;
+  bool sortByName = false;
   std::vector<std::size_t> view;
 
   // Files dropped from a folder that is being listed; added once it is shown.
@@ -60,10 +68,10 @@ struct LoopState {
 
   // The preview's requests, its decode under way and its cache (see
   // previewPane.h).
-  std::shared_ptr<void> preview;
+  std::shared_ptr<Preview> preview;
 
   // Browse's request to the desktop portal, if one is open (folderChooser.h).
-  std::shared_ptr<void> portal;
+  std::shared_ptr<PortalRequest> portal;
 
   // Which Recent folders are still there, looked at on a worker
   // (folderChooser.h); `there` is the worker's until its job has finished.
@@ -71,43 +79,43 @@ struct LoopState {
     std::vector<char> there;
     std::shared_ptr<BackgroundJob> job;
   };
-  std::shared_ptr<RecentCheck> recent_check;
+  std::shared_ptr<RecentCheck> recentCheck;
 
   // A note that goes with the next action is showing (notes.h).
-  bool passing_notes = false;
+  bool passingNotes = false;
 
   // What Velmora remembers, and its saving as it changes (keptSettings.h).
   // With no settings path (a window built without start_shader_gui)
   // nothing is loaded or saved. The output folder chosen, if any, lives in
   // `remembered`.
   settings::Settings remembered;
-  std::string settings_path;
-  std::shared_ptr<void> kept;
+  std::string settingsPath;
+  std::shared_ptr<Kept> kept;
   // The window's place right after start-up: only a move or a resize is
   // remembered.
-  std::string start_geometry;
+  std::string startGeometry;
 
   // Generate's writing and the making of the output folder under way, if
   // any (generate.h, outputFolder.h), and a count of Generates: the ends
   // of older ones are dropped.
-  std::shared_ptr<void> generating;
-  std::shared_ptr<void> making_output;
-  int generate_generation = 0;
+  std::shared_ptr<GenerateWrite> generating;
+  std::shared_ptr<MakeOutput> makingOutput;
+  int generateGeneration = 0;
 
   // The preset the Done state names, for Show, and Show's worker.
   std::string written;
-  std::shared_ptr<void> show;
+  std::shared_ptr<ShowRequest> show;
   // A folder chooser for the output folder was opened by "Choose…" of the
   // missing folder's message: once a folder is chosen, Generate goes on.
-  bool generate_after_choice = false;
+  bool generateAfterChoice = false;
   // The output folder the chooser gave, for key_output_chosen.
-  std::string chosen_output;
+  std::string chosenOutput;
 
   // The batch window, its materials and its workers (batchWindow.h), and
   // whether a folder chosen from the batch's missing-folder message starts
   // the batch again.
-  std::shared_ptr<void> batch;
-  bool batch_after_choice = false;
+  std::shared_ptr<BatchState> batch;
+  bool batchAfterChoice = false;
   // Undo and Redo (undo.h): the steps, and what the window held after the
   // last event. A folder event is typing, or part of an action (Browse,
   // Recent, a drop), or Undo's own, which is no step; a snapshot Undo went
@@ -115,18 +123,18 @@ struct LoopState {
   history::History history;
   history::Snapshot built;
   enum class FolderCause { typing, action, undo };
-  FolderCause folder_cause = FolderCause::typing;
+  FolderCause folderCause = FolderCause::typing;
   std::optional<history::Snapshot> restoring;
   // The note that a folder event emptied the selected list is showing.
-  bool cleared_note = false;
+  bool clearedNote = false;
 
   // Keys raised that no handler knows, each said once on standard error.
-  std::set<std::string> unknown_events;
+  std::set<std::string> unknownEvents;
 
   // Type-ahead in a list: the text typed so far, into which list, and when.
   std::string typed;
-  int typed_list = -1;
-  std::chrono::steady_clock::time_point typed_at;
+  int typedList = -1;
+  std::chrono::steady_clock::time_point typedAt;
 };
 
 // The index into inboxFiles of the available list's entry `shown`.

@@ -57,16 +57,16 @@ void show_passing_note(TkWindow& window, LoopState& state, std::string_view key,
   } else {
     place_beside(window, key, ".shaderlabel");
   }
-  state.passing_notes = true;
+  state.passingNotes = true;
 }
 
 void clear_passing_notes(TkWindow& window, LoopState& state) {
-  if (!state.passing_notes) return;
+  if (!state.passingNotes) return;
   for (std::string_view key : {key_cap_note, key_name_hint}) {
     window.call({window.path(key), "configure", "-text", ""});
     window.call({"place", "forget", window.path(key)});
   }
-  state.passing_notes = false;
+  state.passingNotes = false;
 }
 
 }  // namespace velmora::gui

@@ -41,10 +41,10 @@ TEST_F(Notes, ACappedAddSaysHowManyWereLeftOutUntilTheNextAction) {
       {{}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, "11 of 11 slots used: 1 not added"},
   };
   for (const auto& c : cases) {
-    invoke(key_clear);
+    invoke(key_remove_all);
     for (const auto* indices : {&c.first, &c.then}) {
-      for (int i : *indices) select(key_inbox, {i});
-      invoke(key_move);
+      for (int i : *indices) select(key_available, {i});
+      invoke(key_add);
     }
     EXPECT_EQ(text_of(key_cap_note), c.note);
     EXPECT_EQ(is_shown(key_cap_note), *c.note != '\0') << c.note;
@@ -57,17 +57,17 @@ TEST_F(Notes, ACappedAddSaysHowManyWereLeftOutUntilTheNextAction) {
   // Return pressed for real: its release, which the preview listens to, is
   // no action of its own.
   if (!can_press_keys()) GTEST_SKIP() << "needs xdotool";
-  invoke(key_clear);
-  w().call({w().path(key_inbox), "selection", "set", "0", "20"});
-  w().call({"focus", "-force", w().path(key_inbox)});
+  invoke(key_remove_all);
+  w().call({w().path(key_available), "selection", "set", "0", "20"});
+  w().call({"focus", "-force", w().path(key_available)});
   press("Return");
   EXPECT_EQ(text_of(key_cap_note), "11 of 11 slots used: 10 not added");
   // Ctrl+A over all 40, then Return.
-  invoke(key_clear);
-  w().call({"focus", "-force", w().path(key_inbox)});
+  invoke(key_remove_all);
+  w().call({"focus", "-force", w().path(key_available)});
   press("ctrl+a");
   press("Return");
-  EXPECT_EQ(shown(key_outbox).size(), 11u);
+  EXPECT_EQ(shown(key_selected).size(), 11u);
   EXPECT_EQ(text_of(key_cap_note), "11 of 11 slots used: 29 not added");
   EXPECT_TRUE(is_shown(key_cap_note));
 }
@@ -88,15 +88,15 @@ TEST_F(Notes, TheCaptionSaysWhyAFolderTextListsNothing) {
   for (const auto& c : cases) {
     set_folder(c.text);
     EXPECT_TRUE(pump_until([&] { return !listing_busy(state_); }));
-    EXPECT_EQ(text_of(key_inbox_caption), c.caption) << c.text;
+    EXPECT_EQ(text_of(key_available_caption), c.caption) << c.text;
   }
-  EXPECT_EQ(shown(key_inbox), std::vector<std::string>{"a-file.png"});
+  EXPECT_EQ(shown(key_available), std::vector<std::string>{"a-file.png"});
 }
 
 TEST_F(Notes, DoneNamesTheFileWrittenAndResetClearsIt) {
   const long row_height = number({"winfo", "reqheight", ".buttons"});
   set_shader("Oak Bark");
-  invoke(key_go);
+  invoke(key_generate);
   ASSERT_EQ(home_.presets().size(), 1u);
   EXPECT_EQ(text_of(key_saved_note), "Saved as " + home_.presets()[0]);
   EXPECT_TRUE(is_shown(key_saved_note));
@@ -108,9 +108,9 @@ TEST_F(Notes, DoneNamesTheFileWrittenAndResetClearsIt) {
 }
 
 TEST_F(Notes, GenerateWithoutANameShowsAHintAndWritesNothing) {
-  invoke(key_go);
+  invoke(key_generate);
   EXPECT_TRUE(home_.presets().empty());
-  EXPECT_EQ(get(key_go, "-text"), "Generate");
+  EXPECT_EQ(get(key_generate, "-text"), "Generate");
   EXPECT_EQ(text_of(key_name_hint), "Type a shader name first");
   ASSERT_TRUE(is_shown(key_name_hint));
   // Beside the "Shader name" caption, on its row.
@@ -126,7 +126,7 @@ TEST_F(Notes, GenerateWithoutANameShowsAHintAndWritesNothing) {
             w().call({"font", "actual", get(key_shader, "-font"), "-size"}).str());
   EXPECT_EQ(w().call({"focus"}).str(), w().path(key_shader));
   set_shader("Oak");
-  invoke(key_go);
+  invoke(key_generate);
   EXPECT_EQ(text_of(key_name_hint), "");
   EXPECT_FALSE(is_shown(key_name_hint));
   EXPECT_EQ(home_.presets().size(), 1u);
@@ -134,10 +134,10 @@ TEST_F(Notes, GenerateWithoutANameShowsAHintAndWritesNothing) {
 
 TEST_F(Notes, ANameStartingWithADotWritesAndSaysThePresetIsHidden) {
   set_shader(".Oak");
-  invoke(key_go);
+  invoke(key_generate);
   ASSERT_EQ(home_.presets().size(), 1u);
   EXPECT_EQ(home_.presets()[0].rfind(".Oak-", 0), 0u);
-  EXPECT_EQ(get(key_go, "-text"), "Done");
+  EXPECT_EQ(get(key_generate, "-text"), "Done");
   // Linux and macOS file managers hide such names; Windows shows them.
   if (platform::hides_dot_files()) {
     EXPECT_EQ(text_of(key_name_hint), hidden_note);
@@ -148,7 +148,7 @@ TEST_F(Notes, ANameStartingWithADotWritesAndSaysThePresetIsHidden) {
   }
   invoke(key_reset);
   set_shader("Oak");
-  invoke(key_go);
+  invoke(key_generate);
   EXPECT_EQ(text_of(key_name_hint), "");
 }
 

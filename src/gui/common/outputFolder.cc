@@ -80,14 +80,14 @@ MissingFolder missing_folder_message(const LoopState& state, bool for_batch, boo
   return missing;
 }
 
-namespace {
-
 // The making of the output folder and what it found.
 struct MakeOutput {
   std::shared_ptr<BackgroundJob> job;
   std::string problem;
   bool for_generate = false, for_batch = false;  // who waits for it
 };
+
+namespace {
 
 std::string make_output_folder(const std::string& folder) {
   const platform::FolderResult made = platform::make_folders(folder);
@@ -107,7 +107,7 @@ std::string make_output_folder(const std::string& folder) {
 }  // namespace
 
 void make_output_folder_later(TkWindow& window, LoopState& state, bool for_batch) {
-  if (auto making = std::static_pointer_cast<MakeOutput>(state.making_output)) {
+  if (auto making = state.makingOutput) {
     (for_batch ? making->for_batch : making->for_generate) = true;
     return;
   }
@@ -119,13 +119,13 @@ void make_output_folder_later(TkWindow& window, LoopState& state, bool for_batch
         make->problem = make_output_folder(folder);
       },
       key_output_made);
-  state.making_output = make;
+  state.makingOutput = make;
 }
 
 std::optional<OutputMade> on_output_made(LoopState& state) {
-  auto make = std::static_pointer_cast<MakeOutput>(state.making_output);
+  auto make = state.makingOutput;
   if (!make || !make->job->wait_for(std::chrono::milliseconds(0))) return std::nullopt;
-  state.making_output.reset();
+  state.makingOutput.reset();
   return OutputMade{make->problem, make->for_generate, make->for_batch};
 }
 

@@ -11,7 +11,6 @@
 #include "shader/displayText.h"
 
 namespace velmora::gui {
-namespace {
 
 // Show's worker and what it found.
 struct ShowRequest {
@@ -20,11 +19,8 @@ struct ShowRequest {
   std::shared_ptr<int> error = std::make_shared<int>(0);
 };
 
-}  // namespace
-
 void show_file_later(TkWindow& window, LoopState& state, const std::string& file) {
-  if (auto busy = std::static_pointer_cast<ShowRequest>(state.show);
-      busy && !busy->job->finished()) {
+  if (auto busy = state.show; busy && !busy->job->finished()) {
     return;  // the file manager is on its way
   }
   auto request = std::make_shared<ShowRequest>();
@@ -39,7 +35,7 @@ void show_file_later(TkWindow& window, LoopState& state, const std::string& file
 }
 
 void on_shown(TkWindow& window, LoopState& state) {
-  auto request = std::static_pointer_cast<ShowRequest>(state.show);
+  auto request = state.show;
   if (!request || !request->job->wait_for(std::chrono::milliseconds(0))) return;
   state.show.reset();
   if (*request->error == ENOENT) {

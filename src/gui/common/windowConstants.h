@@ -12,28 +12,32 @@ namespace velmora::gui {
 
 inline constexpr std::string_view app_name = "Velmora";
 
-// Element keys; each is also the event its element raises.
+// Element keys; each is also the event its element raises. The strings stay
+// as they are, and the names are the code's: the two lists are "available"
+// ("-INBOX-") and "selected" ("-OUTBOX-"), and a button's key is named for
+// what it does ("-MOVE2RIGHT-" adds, "-CLEAR-" removes all, "-GO-" and
+// "-BATCH-GO-" generate). These constants are the one table between the two.
 inline constexpr std::string_view key_folder = "-FOLDER-";
 inline constexpr std::string_view key_browse = "-BROWSE-";
-inline constexpr std::string_view key_inbox = "-INBOX-";
-inline constexpr std::string_view key_inbox_caption = "-INBOX-CAPTION-";
+inline constexpr std::string_view key_available = "-INBOX-";
+inline constexpr std::string_view key_available_caption = "-INBOX-CAPTION-";
 inline constexpr std::string_view key_sort = "-SORT-";
 inline constexpr std::string_view key_preview_image = "-PREVIEW-IMAGE-";
 inline constexpr std::string_view key_preview_caption = "-PREVIEW-CAPTION-";
-inline constexpr std::string_view key_move = "-MOVE2RIGHT-";
-inline constexpr std::string_view key_outbox = "-OUTBOX-";
+inline constexpr std::string_view key_add = "-MOVE2RIGHT-";
+inline constexpr std::string_view key_selected = "-OUTBOX-";
 inline constexpr std::string_view key_remove = "-REMOVE-";
-inline constexpr std::string_view key_clear = "-CLEAR-";
+inline constexpr std::string_view key_remove_all = "-CLEAR-";
 inline constexpr std::string_view key_shader = "-SHADER-";
 inline constexpr std::string_view key_output = "-OUTPUT-";
-inline constexpr std::string_view key_go = "-GO-";
+inline constexpr std::string_view key_generate = "-GO-";
 inline constexpr std::string_view key_reset = "-RESET-";
 inline constexpr std::string_view key_help = "-HELP-";
 inline constexpr std::string_view key_about = "-ABOUT-";
 inline constexpr std::string_view key_quit = "Quit";
 // Double-clicks carry the entry's index.
-inline constexpr std::string_view key_inbox_double = "-INBOX-DOUBLE-";
-inline constexpr std::string_view key_outbox_double = "-OUTBOX-DOUBLE-";
+inline constexpr std::string_view key_available_double = "-INBOX-DOUBLE-";
+inline constexpr std::string_view key_selected_double = "-OUTBOX-DOUBLE-";
 
 // The Tcl variables behind the two text fields.
 inline constexpr const char* folder_var = "::velmora::folder";
@@ -134,7 +138,7 @@ inline constexpr std::string_view key_recent_checked = "-RECENT-CHECKED-";
 inline constexpr std::string_view key_listed = "-LISTED-";
 inline constexpr std::string_view key_listing_tick = "-LISTING-TICK-";
 inline constexpr std::string_view key_fill = "-FILL-";
-inline constexpr std::string_view inbox_caption = "Available Images";
+inline constexpr std::string_view available_caption = "Available Images";
 
 // The keyboard.
 // A printable key in a list; the index says which (0 available, 1 selected).
@@ -166,7 +170,7 @@ inline constexpr std::string_view key_preview_area = "-PREVIEW-AREA-";
 inline constexpr std::string_view key_move_up = "-MOVE-UP-";
 inline constexpr std::string_view key_move_down = "-MOVE-DOWN-";
 // A drag ended: index is where the entry was, target where it goes.
-inline constexpr std::string_view key_outbox_drag = "-OUTBOX-DRAG-";
+inline constexpr std::string_view key_selected_drag = "-OUTBOX-DRAG-";
 
 // The slot column.
 inline constexpr std::string_view key_slots = "-SLOTS-";
@@ -211,9 +215,9 @@ inline constexpr std::string_view key_batch_toggle = "-BATCH-TOGGLE-";
 inline constexpr std::string_view key_batch_pick = "-BATCH-PICK-";
 inline constexpr std::string_view key_batch_rename = "-BATCH-RENAME-";
 inline constexpr std::string_view key_batch_edit_done = "-BATCH-EDIT-DONE-";
-inline constexpr std::string_view key_batch_all = "-BATCH-ALL-";
-inline constexpr std::string_view key_batch_none = "-BATCH-NONE-";
-inline constexpr std::string_view key_batch_go = "-BATCH-GO-";
+inline constexpr std::string_view key_batch_check_all = "-BATCH-ALL-";
+inline constexpr std::string_view key_batch_check_none = "-BATCH-NONE-";
+inline constexpr std::string_view key_batch_generate = "-BATCH-GO-";
 inline constexpr std::string_view key_batch_written = "-BATCH-WRITTEN-";
 inline constexpr std::string_view key_batch_cancel = "-BATCH-CANCEL-";
 inline constexpr std::string_view key_batch_close = "-BATCH-CLOSE-";

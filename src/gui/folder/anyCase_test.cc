@@ -14,7 +14,7 @@ using Names = std::vector<std::string>;
 
 class AnyCase : public Gui {
  protected:
-  std::string caption() { return get(key_inbox_caption, "-text"); }
+  std::string caption() { return get(key_available_caption, "-text"); }
   // "Any case" switched from the keyboard: Space on the focused check box.
   void toggle() {
     const std::string& box = w().path(key_any_case);
@@ -42,7 +42,7 @@ TEST_F(AnyCase, TheCaptionCountsWhatOnlyTheCaseLeftOut) {
     for (const std::string& name : c.files) write_file(folder / name, "img");
     set_folder(folder.path());
     EXPECT_EQ(caption(), c.caption);
-    EXPECT_EQ(shown(key_inbox), Names{"d.jpg"});
+    EXPECT_EQ(shown(key_available), Names{"d.jpg"});
   }
   EXPECT_EQ(w().get_var(any_case_var), "0") << "off by default";
 }
@@ -51,19 +51,19 @@ TEST_F(AnyCase, ListsThemAndGenerateWritesTheirTags) {
   const std::string folder = folder_with({"A.JPG", "b.PNG", "c.Tga", "d.jpg"});
   set_folder(folder);
   invoke(key_sort);
-  select(key_inbox, {0});
-  invoke(key_move);
+  select(key_available, {0});
+  invoke(key_add);
   toggle();
   EXPECT_EQ(w().get_var(any_case_var), "1");
   EXPECT_EQ(caption(), "Available Images");
   const Names all = {"A.JPG", "b.PNG", "c.Tga", "d.jpg"};
-  EXPECT_EQ(shown(key_inbox), all);
-  EXPECT_EQ(shown(key_outbox), Names{"d.jpg"}) << "switching keeps the selected list";
-  invoke(key_clear);
-  select(key_inbox, {0, 1, 2, 3});
-  invoke(key_move);
+  EXPECT_EQ(shown(key_available), all);
+  EXPECT_EQ(shown(key_selected), Names{"d.jpg"}) << "switching keeps the selected list";
+  invoke(key_remove_all);
+  select(key_available, {0, 1, 2, 3});
+  invoke(key_add);
   set_shader("Case");
-  invoke(key_go);
+  invoke(key_generate);
   ASSERT_EQ(home_.presets().size(), 1u);
   std::string want = read_file(std::string(VELMORA_SHADER_TESTDATA) + "/four_any_case.cbr");
   for (std::size_t at = want.find("\"/F/"); at != std::string::npos;
@@ -73,7 +73,7 @@ TEST_F(AnyCase, ListsThemAndGenerateWritesTheirTags) {
   EXPECT_EQ(read_file(home_.output() + home_.presets()[0]), want);
 
   toggle();
-  EXPECT_EQ(shown(key_inbox), Names{"d.jpg"});
+  EXPECT_EQ(shown(key_available), Names{"d.jpg"});
   EXPECT_EQ(caption(), "Available Images (3 more with upper-case extensions)");
 }
 

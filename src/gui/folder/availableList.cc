@@ -13,10 +13,10 @@ void build_available_list(TkWindow& window, const std::string& parent, int capti
   const std::string list = parent + ".inbox";
   const std::string scroll = parent + ".inscroll";
   w({"frame", head});
-  window.add_element(key_inbox_caption, head + ".caption");
+  window.add_element(key_available_caption, head + ".caption");
   // Two lines from the start, the text at the bottom: a caption that says why
   // files are missing wraps into the room kept for it (fit_lists_pane).
-  w({"label", head + ".caption", "-text", inbox_caption, "-height", "2", "-anchor", "sw",
+  w({"label", head + ".caption", "-text", available_caption, "-height", "2", "-anchor", "sw",
      "-justify", "left"});
   window.add_element(key_sort, head + ".sort");
   make_check_box(window, head + ".sort",
@@ -25,7 +25,7 @@ void build_available_list(TkWindow& window, const std::string& parent, int capti
   w({"grid", head + ".caption", "-row", "0", "-column", "0", "-sticky", "sw"});
   w({"grid", head + ".sort", "-row", "0", "-column", "1", "-sticky", "se"});
   w({"grid", "columnconfigure", head, "0", "-weight", "1"});
-  window.add_element(key_inbox, list);
+  window.add_element(key_available, list);
   w({"listbox", list, "-width", "35", "-height", "11", "-selectmode", "multiple",
      "-exportselection", "0", "-activestyle", "dotbox", "-yscrollcommand",
      Obj::list({scroll, "set"})});
@@ -38,10 +38,10 @@ void build_available_list(TkWindow& window, const std::string& parent, int capti
 }
 
 void bind_available_list(TkWindow& window) {
-  const std::string& list = window.path(key_inbox);
-  window.call({"bind", list, "<Double-Button-1>", double_click_binding(key_inbox_double)});
+  const std::string& list = window.path(key_available);
+  window.call({"bind", list, "<Double-Button-1>", double_click_binding(key_available_double)});
   for (const char* key : {"<Return>", "<KP_Enter>"}) {
-    window.call({"bind", list, key, window.final_event_command(key_move)});
+    window.call({"bind", list, key, window.final_event_command(key_add)});
   }
   window.call({"bind", list, "<ButtonPress-1>", press_preview_binding(0)});
   window.call({"bind", list, "<KeyRelease>", cursor_preview_binding(0)});

@@ -11,7 +11,7 @@ namespace velmora::gui {
 
 // Pixels between the caption and "Sort by name", which sits at the right end
 // of the caption's row (its padding is set by the lists pane).
-constexpr long inbox_sort_gap = 12;
+constexpr long available_sort_gap = 12;
 
 // Made in `parent` and gridded into its columns 0 and 1. The caption's row
 // spans `caption_columns` columns and keeps two lines of room, so that a

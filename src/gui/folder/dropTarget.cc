@@ -86,7 +86,7 @@ bool enable_drops(TkWindow& window) {
   // pointer, not to the widget deep inside it; so the frames that hold the
   // targets take drops too, and so does the rest of the window.
   std::vector<std::string> targets = {"."};
-  for (std::string_view key : {key_folder, key_inbox, key_outbox}) {
+  for (std::string_view key : {key_folder, key_available, key_selected}) {
     const std::string& path = window.path(key);
     for (std::size_t dot = path.find('.', 1); dot != std::string::npos;
          dot = path.find('.', dot + 1)) {
@@ -200,7 +200,7 @@ void take_dropped_files(TkWindow& window, LoopState& state, const std::string& f
     return;
   }
   state.dropped = LoopState::DroppedFiles{std::move(resolved), std::move(names)};
-  state.folder_cause = LoopState::FolderCause::action;
+  state.folderCause = LoopState::FolderCause::action;
   window.set_var(folder_var, folder);  // its folder event lists it, then the files are added
 }
 
@@ -213,7 +213,7 @@ void on_drop(TkWindow& window, LoopState& state) {
   if (!paths || paths->empty()) return;
   if (paths->size() == 1 && is_folder((*paths)[0])) {
     state.dropped.reset();
-    state.folder_cause = LoopState::FolderCause::action;
+    state.folderCause = LoopState::FolderCause::action;
     window.set_var(folder_var, (*paths)[0]);
     return;
   }
@@ -239,7 +239,7 @@ void add_dropped_files(TkWindow& window, LoopState& state) {
       over_cap.push_back(quoted_display_text(name));
     }
   }
-  show_list(window, key_outbox, state.selected);
+  show_list(window, key_selected, state.selected);
   std::string message;
   // Ten names at most, so that a drop of hundreds still gives a message that
   // fits the screen.

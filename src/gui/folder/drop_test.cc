@@ -98,7 +98,7 @@ TEST_F(Drop, AFolderIsChosenAsBrowseWouldChooseIt) {
   const std::string folder = folder_with({"a.png", "b.jpg"});
   drop({folder}, key_folder);
   EXPECT_EQ(w().get_var(folder_var), folder);
-  EXPECT_EQ(shown(key_inbox).size(), 2u);
+  EXPECT_EQ(shown(key_available).size(), 2u);
   EXPECT_TRUE(popups().empty());
 }
 
@@ -109,11 +109,11 @@ TEST_F(Drop, ImageFilesChooseTheirFolderAndAreAddedInDropOrder) {
   testing::TempDir old;
   write_file(old / "old.png", "img");
   set_folder(old.path());
-  select(key_inbox, {0});
-  invoke(key_move);
-  drop({folder + "/c.tif", folder + "/notes.txt", folder + "/a.png"}, key_inbox);
+  select(key_available, {0});
+  invoke(key_add);
+  drop({folder + "/c.tif", folder + "/notes.txt", folder + "/a.png"}, key_available);
   EXPECT_EQ(w().get_var(folder_var), folder);
-  EXPECT_EQ(shown(key_outbox), (Names{"c.tif", "a.png"}));
+  EXPECT_EQ(shown(key_selected), (Names{"c.tif", "a.png"}));
   ASSERT_EQ(popups(), Names{"Velmora"});
   EXPECT_NE(popup_text("Velmora").find("notes.txt"), std::string::npos) << popup_text("Velmora");
 }
@@ -123,22 +123,22 @@ TEST_F(Drop, FilesFromTwoFoldersChangeNothing) {
   testing::TempDir other;
   write_file(other / "b.png", "img");
   set_folder(folder);
-  select(key_inbox, {0});
-  invoke(key_move);
-  drop({folder + "/a.png", other / "b.png"}, key_outbox);
+  select(key_available, {0});
+  invoke(key_add);
+  drop({folder + "/a.png", other / "b.png"}, key_selected);
   EXPECT_EQ(w().get_var(folder_var), folder);
-  EXPECT_EQ(shown(key_outbox), Names{"a.png"});
+  EXPECT_EQ(shown(key_selected), Names{"a.png"});
   ASSERT_EQ(popups(), Names{"Velmora"});
   EXPECT_NE(popup_text("Velmora").find("more than one folder"), std::string::npos);
 }
 
 TEST_F(Drop, ASecondDropFromTheListedFolderAddsToTheEnd) {
   const std::string folder = folder_with({"a.png", "b.jpg", "c.tif"});
-  drop({folder + "/b.jpg"}, key_inbox);
-  ASSERT_EQ(shown(key_outbox), Names{"b.jpg"});
+  drop({folder + "/b.jpg"}, key_available);
+  ASSERT_EQ(shown(key_selected), Names{"b.jpg"});
   const int generation = state_.generation;
-  drop({folder + "/a.png", folder + "/b.jpg"}, key_outbox);
-  EXPECT_EQ(shown(key_outbox), (Names{"b.jpg", "a.png", "b.jpg"}));
+  drop({folder + "/a.png", folder + "/b.jpg"}, key_selected);
+  EXPECT_EQ(shown(key_selected), (Names{"b.jpg", "a.png", "b.jpg"}));
   EXPECT_EQ(state_.generation, generation);  // no folder event
   EXPECT_TRUE(popups().empty());
 }
@@ -148,19 +148,19 @@ TEST_F(Drop, ASecondDropFromTheListedFolderAddsToTheEnd) {
 // command is the one tkdnd calls at a drop.
 TEST_F(Drop, TwoDropsBeforeTheFirstIsHandledAreBothTaken) {
   const std::string folder = folder_with({"a.png", "b.jpg", "c.tif"});
-  drop({folder + "/b.jpg"}, key_inbox);
-  ASSERT_EQ(shown(key_outbox), Names{"b.jpg"});
+  drop({folder + "/b.jpg"}, key_available);
+  ASSERT_EQ(shown(key_selected), Names{"b.jpg"});
   w().call({"::velmora::drop", Obj::list({Obj(folder + "/a.png")})});
   w().call({"::velmora::drop", Obj::list({Obj(folder + "/c.tif"), Obj(folder + "/a.png")})});
   pump();
-  EXPECT_EQ(shown(key_outbox), (Names{"b.jpg", "a.png", "c.tif", "a.png"}));
+  EXPECT_EQ(shown(key_selected), (Names{"b.jpg", "a.png", "c.tif", "a.png"}));
   EXPECT_TRUE(popups().empty());
 }
 
 TEST_F(Drop, NamesThatAreNotUtf8AndUrisOfThisComputerAreFound) {
   // A Latin-1 name, and one of UTF-8 offered escaped, as file managers do.
   const std::string folder = folder_with({"caf\xe9.png", "caf\xc3\xa9.jpg"});
-  drop({folder + "/caf\xe9.png", "file://localhost" + folder + "/caf%C3%A9.jpg"}, key_inbox);
+  drop({folder + "/caf\xe9.png", "file://localhost" + folder + "/caf%C3%A9.jpg"}, key_available);
   EXPECT_EQ(state_.selected, (Names{"caf\xe9.png", "caf\xc3\xa9.jpg"}));
   EXPECT_TRUE(popups().empty()) << popup_text("Velmora");
 }
@@ -168,8 +168,8 @@ TEST_F(Drop, NamesThatAreNotUtf8AndUrisOfThisComputerAreFound) {
 TEST_F(Drop, AUriOfAnotherComputerIsRefused) {
   const std::string folder = folder_with({"a.png"});
   set_folder(folder);
-  drop({"file://far-away.example" + folder + "/a.png"}, key_inbox);
-  EXPECT_TRUE(shown(key_outbox).empty());
+  drop({"file://far-away.example" + folder + "/a.png"}, key_available);
+  EXPECT_TRUE(shown(key_selected).empty());
   ASSERT_EQ(popups(), Names{"Velmora"});
   EXPECT_NE(popup_text("Velmora").find("far-away.example"), std::string::npos)
       << popup_text("Velmora");

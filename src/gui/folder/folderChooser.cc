@@ -16,15 +16,19 @@ namespace {
 constexpr std::string_view chooser_title = "Select Folder";
 constexpr std::string_view output_chooser_title = "Select the Output Folder";
 
+}  // namespace
+
 struct PortalRequest {
   std::shared_ptr<BackgroundJob> job;
   std::shared_ptr<portal::FolderChoice> answer;
   ChooserFor purpose = ChooserFor::images;
 };
 
+namespace {
+
 PortalRequest& request_of(LoopState& state) {
   if (!state.portal) state.portal = std::make_shared<PortalRequest>();
-  return *std::static_pointer_cast<PortalRequest>(state.portal);
+  return *state.portal;
 }
 
 // `path` if it is a folder, else its nearest parent that is one, else "".
@@ -55,10 +59,10 @@ std::string start_folder(TkWindow& window, const LoopState& state, ChooserFor pu
 
 void take(TkWindow& window, LoopState& state, ChooserFor purpose, const std::string& folder) {
   if (purpose == ChooserFor::images) {
-    state.folder_cause = LoopState::FolderCause::action;
+    state.folderCause = LoopState::FolderCause::action;
     window.set_var(folder_var, Obj(folder));
   } else {
-    state.chosen_output = folder;
+    state.chosenOutput = folder;
     window.raise(key_output_chosen);
   }
 }
@@ -134,8 +138,8 @@ void show_recent_folders(TkWindow& window, LoopState& state,
                          const std::vector<std::string>& folders) {
   const std::string menu = window.path(key_recent) + ".menu";
   window.call({menu, "delete", "0", "end"});
-  if (state.recent_check) state.recent_check->job->cancel();
-  state.recent_check.reset();
+  if (state.recentCheck) state.recentCheck->job->cancel();
+  state.recentCheck.reset();
   if (folders.empty()) {
     window.call({menu, "add", "command", "-label", "No recent folders", "-state", "disabled"});
     return;
@@ -153,16 +157,16 @@ void show_recent_folders(TkWindow& window, LoopState& state,
         }
       },
       key_recent_checked);
-  state.recent_check = check;
+  state.recentCheck = check;
   // Mostly answered at once; then the menu is whole before it can be opened.
   if (check->job->wait_for(portal_budget)) on_recent_checked(window, state);
 }
 
 void on_recent_checked(TkWindow& window, LoopState& state) {
-  const std::shared_ptr<LoopState::RecentCheck> check = state.recent_check;
+  const std::shared_ptr<LoopState::RecentCheck> check = state.recentCheck;
   if (!check || !check->job->wait_for(std::chrono::milliseconds(0))) return;
   check->job->cancel();  // its end event, if still queued, is not needed
-  state.recent_check.reset();
+  state.recentCheck.reset();
   const std::string menu = window.path(key_recent) + ".menu";
   // Gone folders are shown greyed; the next save drops them.
   for (std::size_t i = 0; i < check->there.size(); ++i) {

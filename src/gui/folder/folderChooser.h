@@ -34,7 +34,7 @@ void show_recent_folders(TkWindow& window, LoopState& state,
 void on_recent_checked(TkWindow& window, LoopState& state);
 
 // What a chooser is for: the images' folder (its answer goes into the
-// folder field) or the output folder (into state.chosen_output, then
+// folder field) or the output folder (into state.chosenOutput, then
 // key_output_chosen is raised).
 enum class ChooserFor { images, output };
 

@@ -14,7 +14,7 @@ namespace {
 constexpr const char* too_many_entries = "too many entries to list";
 
 void set_caption(TkWindow& window, std::string_view text) {
-  set_text(window, window.path(key_inbox_caption), text);
+  set_text(window, window.path(key_available_caption), text);
 }
 
 void schedule(TkWindow& window, long ms, std::string_view key, int generation) {
@@ -24,34 +24,34 @@ void schedule(TkWindow& window, long ms, std::string_view key, int generation) {
 // Adds the next slice of the listing to the available list, and schedules
 // the rest. The pause of one millisecond lets Tk redraw between slices.
 void fill_slice_of(TkWindow& window, LoopState& state) {
-  state.shown_count = append_to_list(window, key_inbox, state.inboxFiles, state.view,
-                                     state.shown_count, fill_slice);
-  if (state.shown_count < state.inboxFiles.size()) {
-    schedule(window, 1, key_fill, state.fill_generation);
+  state.shownCount = append_to_list(window, key_available, state.inboxFiles, state.view,
+                                    state.shownCount, fill_slice);
+  if (state.shownCount < state.inboxFiles.size()) {
+    schedule(window, 1, key_fill, state.fillGeneration);
   }
 }
 
 // Fills the available list anew from inboxFiles in the chosen order.
 void refill(TkWindow& window, LoopState& state) {
-  ++state.fill_generation;
-  clear_list(window, key_inbox);
-  state.shown_count = 0;
+  ++state.fillGeneration;
+  clear_list(window, key_available);
+  state.shownCount = 0;
   fill_slice_of(window, state);
-  window.call({window.path(key_inbox), "yview", "moveto", "0"});  // shown from its top
+  window.call({window.path(key_available), "yview", "moveto", "0"});  // shown from its top
 }
 
 void show_listing(TkWindow& window, LoopState& state) {
   FolderListing& listing = *state.listing;
   state.inboxFiles = std::move(listing.files);
-  if (!state.sort_by_name) {
+  if (!state.sortByName) {
     state.view.clear();
   } else if (listing.sort) {
     state.view = std::move(listing.order);
   } else {
     state.view = natural_order(state.inboxFiles);
   }
-  state.case_only = listing.case_only;
-  set_caption(window, inbox_caption_for(listing.problem, listing.case_only));
+  state.caseOnly = listing.case_only;
+  set_caption(window, available_caption_for(listing.problem, listing.case_only));
   state.listing.reset();
   refill(window, state);
 }
@@ -81,16 +81,16 @@ void list_folder(FolderListing& listing, const std::atomic<bool>& cancelled) {
 
 }  // namespace
 
-std::string inbox_caption_for(std::string_view problem) {
-  if (problem.empty()) return std::string(inbox_caption);
-  return std::string(inbox_caption) + " (" + std::string(problem) + ")";
+std::string available_caption_for(std::string_view problem) {
+  if (problem.empty()) return std::string(available_caption);
+  return std::string(available_caption) + " (" + std::string(problem) + ")";
 }
 
-std::string inbox_caption_for(std::string_view problem, std::size_t case_only) {
-  if (!problem.empty() || case_only == 0) return inbox_caption_for(problem);
-  return inbox_caption_for(std::to_string(case_only) + (case_only == 1
-                                                            ? " more with an upper-case extension"
-                                                            : " more with upper-case extensions"));
+std::string available_caption_for(std::string_view problem, std::size_t case_only) {
+  if (!problem.empty() || case_only == 0) return available_caption_for(problem);
+  return available_caption_for(
+      std::to_string(case_only) +
+      (case_only == 1 ? " more with an upper-case extension" : " more with upper-case extensions"));
 }
 
 std::string folder_problem(const std::string& folder) {
@@ -107,13 +107,14 @@ std::string folder_problem(const std::string& folder) {
   return "";
 }
 
-std::vector<std::string> longest_inbox_captions() {
-  return {inbox_caption_for("", 99999999), inbox_caption_for("", 1), listing_caption(99999999),
-          inbox_caption_for(too_many_entries), inbox_caption_for("no permission")};
+std::vector<std::string> longest_available_captions() {
+  return {available_caption_for("", 99999999), available_caption_for("", 1),
+          listing_caption(99999999), available_caption_for(too_many_entries),
+          available_caption_for("no permission")};
 }
 
 std::string listing_caption(std::size_t entries_read) {
-  return std::string(inbox_caption) + " (listing\u2026 " +
+  return std::string(available_caption) + " (listing\u2026 " +
          text::counted(entries_read, "entry", "entries") + ")";
 }
 
@@ -124,19 +125,19 @@ FolderEvent start_listing(TkWindow& window, LoopState& state, const std::string&
   if (state.listing) state.listing->job->cancel();
   state.listing.reset();
   ++state.generation;
-  ++state.fill_generation;
+  ++state.fillGeneration;
   state.inboxFiles.clear();
   state.view.clear();
-  state.shown_count = 0;
-  state.case_only = 0;
+  state.shownCount = 0;
+  state.caseOnly = 0;
   state.listedFolder = folder;
-  clear_list(window, key_inbox);
+  clear_list(window, key_available);
 
   auto listing = std::make_shared<FolderListing>();
   listing->generation = state.generation;
   listing->folder = state.listedFolder;
-  listing->sort = state.sort_by_name;
-  listing->any_case = state.any_case;
+  listing->sort = state.sortByName;
+  listing->any_case = state.anyCase;
   listing->job = window.run_in_background(
       [listing](const std::atomic<bool>& cancelled) { list_folder(*listing, cancelled); },
       key_listed, state.generation);
@@ -158,7 +159,7 @@ FolderEvent on_folder(TkWindow& window, LoopState& state, const WindowEvent& eve
   // An empty list box is not emptied again: Tk would redraw all of it.
   if (!state.selected.empty()) {
     state.selected.clear();
-    show_list(window, key_outbox, state.selected);
+    show_list(window, key_selected, state.selected);
   }
   return start_listing(window, state, platform::absolute_folder_text(event.folder));
 }
@@ -179,26 +180,26 @@ void on_listing_tick(TkWindow& window, LoopState& state, int generation) {
 }
 
 void on_fill(TkWindow& window, LoopState& state, int generation) {
-  if (state.listing || generation != state.fill_generation) return;
-  if (state.shown_count < state.inboxFiles.size()) fill_slice_of(window, state);
+  if (state.listing || generation != state.fillGeneration) return;
+  if (state.shownCount < state.inboxFiles.size()) fill_slice_of(window, state);
 }
 
 void on_sort(TkWindow& window, LoopState& state, bool sort_by_name) {
-  if (sort_by_name == state.sort_by_name) return;
-  state.sort_by_name = sort_by_name;
+  if (sort_by_name == state.sortByName) return;
+  state.sortByName = sort_by_name;
   if (state.listing) return;  // the listing's end honours the new choice
   state.view = sort_by_name ? natural_order(state.inboxFiles) : std::vector<std::size_t>{};
   refill(window, state);
 }
 
 void on_any_case(TkWindow& window, LoopState& state, bool any_case) {
-  if (any_case == state.any_case) return;
-  state.any_case = any_case;
+  if (any_case == state.anyCase) return;
+  state.anyCase = any_case;
   if (!state.listedFolder.empty()) start_listing(window, state, state.listedFolder);
 }
 
 bool listing_busy(const LoopState& state) {
-  return state.listing != nullptr || state.shown_count < state.inboxFiles.size();
+  return state.listing != nullptr || state.shownCount < state.inboxFiles.size();
 }
 
 }  // namespace velmora::gui

@@ -30,19 +30,19 @@ inline constexpr std::chrono::milliseconds fill_slice{30};
 inline constexpr long listing_tick_ms = 200;
 
 // "Available Images (no such folder)", or the plain caption for no problem.
-std::string inbox_caption_for(std::string_view problem);
+std::string available_caption_for(std::string_view problem);
 // The caption of a listing shown: its problem, else how many files it left
 // out only for the case of their extension ("Available Images (3 more with
 // upper-case extensions)"), else the plain caption.
-std::string inbox_caption_for(std::string_view problem, std::size_t case_only);
-// What keeps `folder` from being listed, as inbox_caption_for shows it; ""
+std::string available_caption_for(std::string_view problem, std::size_t case_only);
+// What keeps `folder` from being listed, as available_caption_for shows it; ""
 // when it is a folder that can be read.
 std::string folder_problem(const std::string& folder);
 // "Available Images (listing… 250,000 entries)"
 std::string listing_caption(std::size_t entries_read);
 // The longest captions a folder of up to 100 million entries can bring, for
 // keeping room for them.
-std::vector<std::string> longest_inbox_captions();
+std::vector<std::string> longest_available_captions();
 
 // One listing under way. The worker writes `files`, `order`, `problem` and
 // `entries_read`; the loop reads all but the count only once the job has

@@ -58,7 +58,7 @@ class SlowListing : public Gui {
     for (int i = 0; i < n; ++i) write_file(dir / (stem + std::to_string(i) + ".png"), "img");
     return dir.path();
   }
-  std::string caption() { return get(key_inbox_caption, "-text"); }
+  std::string caption() { return get(key_available_caption, "-text"); }
   bool settled() { return !listing_busy(state_) && caption() == "Available Images"; }
 };
 
@@ -79,10 +79,10 @@ TEST(ListingCaption, CountsWithThousandsSeparators) {
 
 TEST_F(SlowListing, TheWindowAnswersWhileASlowFolderIsListed) {
   set_folder(folder_with({"first.png"}));
-  invoke(key_move);  // nothing selected: a no-op, but the list is there
-  select(key_inbox, {0});
-  invoke(key_move);
-  ASSERT_EQ(shown(key_outbox).size(), 1u);
+  invoke(key_add);  // nothing selected: a no-op, but the list is there
+  select(key_available, {0});
+  invoke(key_add);
+  ASSERT_EQ(shown(key_selected).size(), 1u);
 
   testing::TempDir slow;
   const std::string folder = folder_of(slow, 150, "s");
@@ -93,17 +93,17 @@ TEST_F(SlowListing, TheWindowAnswersWhileASlowFolderIsListed) {
   set_folder(folder);
   EXPECT_LT(std::chrono::steady_clock::now() - start, 300ms) << "the handler waited for it";
   EXPECT_EQ(caption().rfind("Available Images (listing\u2026 ", 0), 0u) << caption();
-  EXPECT_TRUE(shown(key_inbox).empty());
-  EXPECT_TRUE(shown(key_outbox).empty());
+  EXPECT_TRUE(shown(key_available).empty());
+  EXPECT_TRUE(shown(key_selected).empty());
 
   // Nothing is listed yet: Add and a double-click add nothing, Generate
   // writes the empty selection, Help opens.
-  invoke(key_move);
-  w().raise(key_inbox_double, 0);
+  invoke(key_add);
+  w().raise(key_available_double, 0);
   pump();
-  EXPECT_TRUE(shown(key_outbox).empty());
+  EXPECT_TRUE(shown(key_selected).empty());
   set_shader("Early");
-  invoke(key_go);
+  invoke(key_generate);
   ASSERT_EQ(home_.presets().size(), 1u);
   EXPECT_EQ(read_file(home_.output() + home_.presets()[0]).find("Apth"), std::string::npos);
   invoke(key_help);
@@ -121,7 +121,7 @@ TEST_F(SlowListing, TheWindowAnswersWhileASlowFolderIsListed) {
   EXPECT_NE(counted, "") << "no progress was shown";
   held = false;
   ASSERT_TRUE(pump_until([&] { return settled(); }));
-  EXPECT_EQ(shown(key_inbox), image_names_in_readdir_order(folder));
+  EXPECT_EQ(shown(key_available), image_names_in_readdir_order(folder));
 }
 
 TEST_F(SlowListing, ANewerFolderTextWins) {
@@ -132,11 +132,11 @@ TEST_F(SlowListing, ANewerFolderTextWins) {
   set_folder(slow_folder);
   ASSERT_TRUE(listing_busy(state_));
   set_folder(quick_folder);  // five entries: done within the budget
-  EXPECT_EQ(shown(key_inbox), image_names_in_readdir_order(quick_folder));
+  EXPECT_EQ(shown(key_available), image_names_in_readdir_order(quick_folder));
   // Long after the slow listing would have ended, the list is still the
   // newer folder's.
   pump_until([] { return false; }, 600ms);
-  EXPECT_EQ(shown(key_inbox), image_names_in_readdir_order(quick_folder));
+  EXPECT_EQ(shown(key_available), image_names_in_readdir_order(quick_folder));
   EXPECT_EQ(caption(), "Available Images");
   EXPECT_EQ(state_.listedFolder, quick_folder);
 }
@@ -151,7 +151,7 @@ TEST_F(SlowListing, TypingAPathShowsOnlyTheFinalFolder) {
   }
   ASSERT_TRUE(pump_until([&] { return settled(); }));
   pump_until([] { return false; }, 300ms);
-  EXPECT_EQ(shown(key_inbox), image_names_in_readdir_order(folder));
+  EXPECT_EQ(shown(key_available), image_names_in_readdir_order(folder));
 }
 
 TEST_F(SlowListing, QuitDuringAListingEndsAtOnce) {
@@ -193,16 +193,16 @@ class HugeFolder : public Gui {
 TEST_F(HugeFolder, IsListedAndShownInFullWithoutBlocking) {
   set_folder(dir_);
   ASSERT_TRUE(pump_until([&] { return !listing_busy(state_); }, 60s));
-  EXPECT_EQ(get(key_inbox_caption, "-text"), "Available Images");
+  EXPECT_EQ(get(key_available_caption, "-text"), "Available Images");
   std::vector<std::string> expected = image_names_in_readdir_order(dir_);
   ASSERT_EQ(expected.size(), 240'000u);
   EXPECT_EQ(state_.inboxFiles, expected);
-  EXPECT_EQ(w().call({w().path(key_inbox), "size"}).str(), "240000");
-  EXPECT_EQ(w().call({w().path(key_inbox), "get", "end"}).str(), expected.back());
+  EXPECT_EQ(w().call({w().path(key_available), "size"}).str(), "240000");
+  EXPECT_EQ(w().call({w().path(key_available), "get", "end"}).str(), expected.back());
   // Picking from it still works.
-  select(key_inbox, {0, 239'999});
-  invoke(key_move);
-  EXPECT_EQ(shown(key_outbox), (std::vector<std::string>{expected.front(), expected.back()}));
+  select(key_available, {0, 239'999});
+  invoke(key_add);
+  EXPECT_EQ(shown(key_selected), (std::vector<std::string>{expected.front(), expected.back()}));
 }
 
 }  // namespace

@@ -212,7 +212,7 @@ TEST_F(Portal, AFolderChosenInThePortalIsListedAndTheWindowNeverWaits) {
   EXPECT_EQ(popups(), std::vector<std::string>{"Help"});
   EXPECT_EQ(w().get_var(folder_var), "");
   EXPECT_TRUE(pump_until([&] { return w().get_var(folder_var) == folder; }, 5s));
-  EXPECT_EQ(shown(key_inbox), std::vector<std::string>{"bark.png"});
+  EXPECT_EQ(shown(key_available), std::vector<std::string>{"bark.png"});
   const FakePortal::Asked asked = portal_->asked();
   EXPECT_EQ(asked.calls, 1);
   EXPECT_TRUE(asked.directory);
@@ -227,7 +227,7 @@ TEST_F(Portal, CancellingThePortalChangesNothing) {
   EXPECT_FALSE(tk_chooser_opened());
   EXPECT_EQ(portal_->asked().calls, 1);
   EXPECT_EQ(w().get_var(folder_var), images_.path());
-  EXPECT_EQ(shown(key_inbox), std::vector<std::string>{"a.png"});
+  EXPECT_EQ(shown(key_available), std::vector<std::string>{"a.png"});
 }
 
 // Results whose keys are numbers, not names, are no answer.
@@ -247,7 +247,7 @@ TEST_F(Portal, AResponseOfTheWrongShapeChangesNothing) {
       },
       5s));
   EXPECT_EQ(w().get_var(folder_var), images_.path());
-  EXPECT_EQ(shown(key_inbox), std::vector<std::string>{"a.png"});
+  EXPECT_EQ(shown(key_available), std::vector<std::string>{"a.png"});
 }
 
 TEST_F(Portal, WithoutAPortalOnTheBusTksChooserOpens) {

@@ -183,7 +183,7 @@ TEST_F(ShellDrop, AFolderIsListedAndTheAnswerIsCopyNeverMove) {
   const std::string folder = folder_with({"a.png", "b.jpg"});
   EXPECT_EQ(drop({folder}, key_folder), static_cast<DWORD>(DROPEFFECT_COPY));
   EXPECT_EQ(w().get_var(folder_var), folder);
-  EXPECT_EQ(shown(key_inbox).size(), 2u);
+  EXPECT_EQ(shown(key_available).size(), 2u);
   EXPECT_TRUE(popups().empty()) << message();
 }
 
@@ -197,22 +197,22 @@ TEST_F(ShellDrop, FilesJoinAFolderTypedOtherwiseThanExplorerNamesIt) {
   }
   set_folder(typed);
   pump_until([&] { return !listing_busy(state_); });
-  ASSERT_EQ(shown(key_inbox).size(), 3u);
+  ASSERT_EQ(shown(key_available).size(), 3u);
   const int generation = state_.generation;
-  drop({folder + "/c.tif", folder + "/a.png", folder + "/b.jpg"}, key_outbox);
-  EXPECT_EQ(shown(key_outbox), (Names{"c.tif", "a.png", "b.jpg"}));  // in the order dropped
+  drop({folder + "/c.tif", folder + "/a.png", folder + "/b.jpg"}, key_selected);
+  EXPECT_EQ(shown(key_selected), (Names{"c.tif", "a.png", "b.jpg"}));  // in the order dropped
   EXPECT_EQ(state_.generation, generation);  // no folder event
-  drop({folder + "/a.png"}, key_inbox);     // a second drop adds to the end
-  EXPECT_EQ(shown(key_outbox), (Names{"c.tif", "a.png", "b.jpg", "a.png"}));
+  drop({folder + "/a.png"}, key_available);  // a second drop adds to the end
+  EXPECT_EQ(shown(key_selected), (Names{"c.tif", "a.png", "b.jpg", "a.png"}));
   EXPECT_EQ(w().get_var(folder_var), typed);
   EXPECT_TRUE(popups().empty()) << message();
 }
 
 TEST_F(ShellDrop, ThreeFilesChooseTheirFolderAndComeInTheOrderDropped) {
   const std::string folder = folder_with({"a.png", "b.jpg", "c.tif", "notes.txt"});
-  drop({folder + "/b.jpg", folder + "/c.tif", folder + "/a.png"}, key_inbox);
+  drop({folder + "/b.jpg", folder + "/c.tif", folder + "/a.png"}, key_available);
   EXPECT_EQ(w().get_var(folder_var), folder);
-  EXPECT_EQ(shown(key_outbox), (Names{"b.jpg", "c.tif", "a.png"}));
+  EXPECT_EQ(shown(key_selected), (Names{"b.jpg", "c.tif", "a.png"}));
   EXPECT_TRUE(popups().empty()) << message();
 }
 
@@ -227,8 +227,8 @@ TEST_F(ShellDrop, FilesFromTwoFoldersAreNamedWithBackslashes) {
   const std::string folder = folder_with({"a.png"});
   TempDir other;
   write_file(other / "b.png", "img");
-  drop({folder + "/a.png", other / "b.png"}, key_inbox);
-  EXPECT_TRUE(shown(key_outbox).empty());
+  drop({folder + "/a.png", other / "b.png"}, key_available);
+  EXPECT_TRUE(shown(key_selected).empty());
   std::string want = folder;
   for (char& c : want) {
     if (c == '/') c = '\\';
@@ -248,9 +248,9 @@ TEST_F(ShellDrop, AwkwardAndLongNamesArriveWhole) {
     SCOPED_TRACE(folder);
     const std::string name = "\xc3\xa9t\xc3\xa9 [x] $y.png";
     write_file(folder + "/" + name, "img");
-    drop({folder + "/" + name}, key_inbox);
+    drop({folder + "/" + name}, key_available);
     EXPECT_EQ(w().get_var(folder_var), folder);
-    EXPECT_EQ(shown(key_outbox), Names{name});
+    EXPECT_EQ(shown(key_selected), Names{name});
     EXPECT_TRUE(popups().empty()) << message();
   }
 }
@@ -260,8 +260,8 @@ TEST_F(ShellDrop, ThreeHundredFilesFillTheShaderAndNameTheRest) {
   for (int i = 0; i < 300; ++i) names.push_back("img" + std::to_string(1000 + i) + ".png");
   const std::string folder = folder_with(names);
   for (const std::string& n : names) paths.push_back(folder + "/" + n);
-  drop(paths, key_inbox);
-  EXPECT_EQ(shown(key_outbox), Names(names.begin(), names.begin() + 11));
+  drop(paths, key_available);
+  EXPECT_EQ(shown(key_selected), Names(names.begin(), names.begin() + 11));
   // The first ten left out by name, the rest counted.
   std::string left_out;
   for (int i = 11; i < 21; ++i) left_out += (i == 11 ? "" : ", ") + ("\"" + names[i] + "\"");
@@ -279,8 +279,8 @@ TEST_F(ShellDrop, ADropWhileTheFolderIsListedWaitsForTheListing) {
   // The folder event is queued, not yet handled: the drop comes in before
   // the listing it starts can end, however fast the disk.
   w().set_var(folder_var, folder);
-  drop({folder + "/img10005.png", folder + "/img10001.png"}, key_outbox);
-  EXPECT_EQ(shown(key_outbox), (Names{"img10005.png", "img10001.png"}));
+  drop({folder + "/img10005.png", folder + "/img10001.png"}, key_selected);
+  EXPECT_EQ(shown(key_selected), (Names{"img10005.png", "img10001.png"}));
   EXPECT_TRUE(popups().empty()) << message();
 }
 
@@ -300,7 +300,7 @@ TEST_F(ShellDrop, AShortcutCountsAsWhatItPointsTo) {
   link->Release();
   drop({lnk}, key_folder);
   EXPECT_TRUE(platform::same_folder(w().get_var(folder_var), folder)) << w().get_var(folder_var);
-  EXPECT_EQ(shown(key_inbox), Names{"a.png"});
+  EXPECT_EQ(shown(key_available), Names{"a.png"});
 }
 
 TEST_F(ShellDrop, AnItemWithNoPathIsRefusedByName) {
@@ -315,10 +315,10 @@ TEST_F(ShellDrop, AnItemWithNoPathIsRefusedByName) {
   DataObject data(static_cast<CLIPFORMAT>(::RegisterClipboardFormatW(L"Shell IDList Array")),
                   id_list_block(panel));
   ::ILFree(panel);
-  drag(data, key_inbox);
+  drag(data, key_available);
   EXPECT_NE(message().find(shown_name), std::string::npos) << message();
   EXPECT_NE(message().find("no place on the disk"), std::string::npos) << message();
-  EXPECT_EQ(shown(key_inbox), Names{"a.png"});  // nothing changed
+  EXPECT_EQ(shown(key_available), Names{"a.png"});  // nothing changed
 }
 
 // Real key presses, through Windows' own input queue.
@@ -354,16 +354,16 @@ class WindowsKeys : public Gui {
 TEST_F(WindowsKeys, EnterPressesResetInTheDoneState) {
   set_folder(folder_with({"a.png", "b.jpg"}));
   pump_until([&] { return !listing_busy(state_); });
-  select(key_inbox, {0});
-  invoke(key_move);
+  select(key_available, {0});
+  invoke(key_add);
   set_shader("Oak");
-  invoke(key_go);
+  invoke(key_generate);
   ASSERT_FALSE(state_.written.empty()) << popup_text("Velmora");
   focus(w().path(key_reset));
   send_keys({{VK_RETURN, true}, {VK_RETURN, false}});
   settle();
   EXPECT_TRUE(state_.written.empty());
-  EXPECT_TRUE(shown(key_outbox).empty());
+  EXPECT_TRUE(shown(key_selected).empty());
 }
 
 TEST_F(WindowsKeys, AQuotedPastedFolderIsListed) {
@@ -379,7 +379,7 @@ TEST_F(WindowsKeys, AQuotedPastedFolderIsListed) {
   settle();
   pump_until([&] { return !listing_busy(state_); });
   EXPECT_EQ(w().get_var(folder_var), copied);
-  EXPECT_EQ(shown(key_inbox), Names{"a.png"});
+  EXPECT_EQ(shown(key_available), Names{"a.png"});
 }
 
 // Once Alt+Up has moved an entry, Tab goes on to the next element: the
@@ -390,9 +390,9 @@ TEST_F(WindowsKeys, AQuotedPastedFolderIsListed) {
 TEST_F(WindowsKeys, TabWorksAfterAltUp) {
   set_folder(folder_with({"a.png", "b.jpg"}));
   pump_until([&] { return !listing_busy(state_); });
-  select(key_inbox, {0, 1});
-  invoke(key_move);
-  const std::string list = w().path(key_outbox);
+  select(key_available, {0, 1});
+  invoke(key_add);
+  const std::string list = w().path(key_selected);
   w().call({list, "selection", "clear", "0", "end"});
   w().call({list, "selection", "set", "1"});
   w().call({list, "activate", "1"});
@@ -417,7 +417,7 @@ TEST_F(WindowsKeys, TabWorksAfterAltUp) {
   rescue.join();
   settle();
   EXPECT_EQ(menu_mode, 0u) << "the window was left in the system's menu mode";
-  EXPECT_EQ(shown(key_outbox), (Names{"b.jpg", "a.png"}));
+  EXPECT_EQ(shown(key_selected), (Names{"b.jpg", "a.png"}));
   EXPECT_NE(after_tab, list);
   EXPECT_NE(after_tab, "");
 }

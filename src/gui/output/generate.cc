@@ -16,7 +16,6 @@
 #include "text/pathText.h"
 
 namespace velmora::gui {
-namespace {
 
 // Generate's worker and what it wrote.
 struct GenerateWrite {
@@ -27,11 +26,14 @@ struct GenerateWrite {
   PendingTempFile pending;
 };
 
+namespace {
+
 // Long enough that a fast disk shows no flicker, short enough to be seen.
 constexpr long saving_after_ms = 150;
 
 void show_generate_button(TkWindow& window) {
-  window.call({window.path(key_go), "configure", "-text", label_generate, "-state", "normal"});
+  window.call(
+      {window.path(key_generate), "configure", "-text", label_generate, "-state", "normal"});
 }
 
 }  // namespace
@@ -46,7 +48,7 @@ void build_shader_rows(TkWindow& window, int row) {
 
 void build_button_row(TkWindow& window, int row) {
   window.call({"frame", ".buttons"});
-  make_button(window, key_go, ".buttons.go", label_generate);
+  make_button(window, key_generate, ".buttons.go", label_generate);
   // As wide as its longer label, in characters, at any scaling: Done moves
   // nothing beside it.
   window.call(
@@ -75,7 +77,7 @@ Generated on_generate(TkWindow& window, LoopState& state, const WindowEvent& eve
   // Return in the name field raises "-GO-" even while the button is disabled.
   if (is_done(state) || state.generating) return {};
   auto write = std::make_shared<GenerateWrite>();
-  write->generation = ++state.generate_generation;
+  write->generation = ++state.generateGeneration;
   write->offer_ways = offer_ways;
   // The names come from the folder that was listed, even after the field was
   // emptied; "/" + name would point nowhere. Nothing listed, nothing selected.
@@ -100,7 +102,7 @@ Generated on_generate(TkWindow& window, LoopState& state, const WindowEvent& eve
 
 std::optional<Generated> on_generated(TkWindow& window, LoopState& state, int generation) {
   using Outcome = Generated::Outcome;
-  auto write = std::static_pointer_cast<GenerateWrite>(state.generating);
+  auto write = state.generating;
   if (!write || write->generation != generation ||
       !write->job->wait_for(std::chrono::milliseconds(0))) {
     return std::nullopt;
@@ -118,20 +120,21 @@ std::optional<Generated> on_generated(TkWindow& window, LoopState& state, int ge
 }
 
 void on_saving(TkWindow& window, LoopState& state, int generation) {
-  auto write = std::static_pointer_cast<GenerateWrite>(state.generating);
+  auto write = state.generating;
   if (!write || write->generation != generation) return;
-  window.call({window.path(key_go), "configure", "-text", label_saving, "-state", "disabled"});
+  window.call(
+      {window.path(key_generate), "configure", "-text", label_saving, "-state", "disabled"});
 }
 
 bool disk_work_pending(const LoopState& state) {
-  return state.generating != nullptr || state.making_output != nullptr;
+  return state.generating != nullptr || state.makingOutput != nullptr;
 }
 
 bool on_reset(TkWindow& window, LoopState& state) {
   if (!is_done(state)) return false;
   leave_done(window, state);
   state.selected.clear();
-  show_list(window, key_outbox, state.selected);
+  show_list(window, key_selected, state.selected);
   window.set_var(shader_var, Obj(""));
   return true;
 }

@@ -29,8 +29,8 @@ constexpr Shortcut command_keys[] = {
     {"<Command-z>", key_undo}, {"<Command-Z>", key_redo}, {"<Command-y>", key_redo}};
 
 history::Snapshot snapshot_of(TkWindow& window, const LoopState& state) {
-  return {state.folder_text, state.selected, window.get_var(shader_var), state.sort_by_name,
-          state.any_case, state.written};
+  return {state.folderText, state.selected, window.get_var(shader_var),
+          state.sortByName, state.anyCase,  state.written};
 }
 
 std::string images(std::size_t count) {
@@ -57,7 +57,7 @@ void put_back(TkWindow& window, LoopState& state) {
   const std::size_t gone = snapshot.selected.size() - kept.size();
   if (kept != state.selected) {
     state.selected = std::move(kept);
-    show_list(window, key_outbox, state.selected);
+    show_list(window, key_selected, state.selected);
   }
   if (gone > 0) show_passing_note(window, state, key_cap_note, gone_note(gone));
   state.built = snapshot_of(window, state);
@@ -74,23 +74,23 @@ void restore(TkWindow& window, LoopState& state, history::Snapshot snapshot) {
     }
   }
   if (snapshot.shader != window.get_var(shader_var)) window.set_var(shader_var, snapshot.shader);
-  if (snapshot.sort_by_name != state.sort_by_name) {
+  if (snapshot.sort_by_name != state.sortByName) {
     window.set_var(sort_var, Obj::integer(snapshot.sort_by_name ? 1 : 0));
     on_sort(window, state, snapshot.sort_by_name);
   }
-  if (snapshot.any_case != state.any_case) {
+  if (snapshot.any_case != state.anyCase) {
     window.set_var(any_case_var, Obj::integer(snapshot.any_case ? 1 : 0));
-    if (snapshot.folder != state.folder_text) {
-      state.any_case = snapshot.any_case;  // the folder's own listing below honours it
+    if (snapshot.folder != state.folderText) {
+      state.anyCase = snapshot.any_case;  // the folder's own listing below honours it
     } else {
       on_any_case(window, state, snapshot.any_case);
     }
   }
   state.built = snapshot;
   state.restoring = std::move(snapshot);
-  if (state.restoring->folder != state.folder_text) {
+  if (state.restoring->folder != state.folderText) {
     // The folder is listed again first: its event empties the selected list.
-    state.folder_cause = Cause::undo;
+    state.folderCause = Cause::undo;
     window.set_var(folder_var, Obj(state.restoring->folder));
   } else if (!state.listing) {
     put_back(window, state);
@@ -100,7 +100,7 @@ void restore(TkWindow& window, LoopState& state, history::Snapshot snapshot) {
 void show_cleared_note(TkWindow& window, LoopState& state, std::size_t count) {
   window.call({window.path(key_cleared_note), "configure", "-text", cleared_note(count)});
   place_over_selected_caption(window, cleared_frame);
-  state.cleared_note = true;
+  state.clearedNote = true;
 }
 
 }  // namespace
@@ -148,8 +148,8 @@ void before_event(TkWindow&, LoopState& state, const WindowEvent& event) {
 
 void after_event(TkWindow& window, LoopState& state, const WindowEvent& event) {
   const bool folder_event = event.id == EventId::folder;
-  const Cause cause = state.folder_cause;
-  if (folder_event) state.folder_cause = Cause::typing;
+  const Cause cause = state.folderCause;
+  if (folder_event) state.folderCause = Cause::typing;
   if (state.restoring) return;  // `built` is Undo's snapshot until its folder is shown
   history::Snapshot now = snapshot_of(window, state);
   if (event.id == EventId::undo || event.id == EventId::redo ||
@@ -174,7 +174,7 @@ void after_event(TkWindow& window, LoopState& state, const WindowEvent& event) {
 }
 
 void after_folder_event(TkWindow& window, LoopState& state, FolderEvent outcome, std::size_t had) {
-  if (state.folder_cause == Cause::undo) {
+  if (state.folderCause == Cause::undo) {
     if (state.restoring && outcome != FolderEvent::listing) put_back(window, state);
     return;
   }
@@ -206,9 +206,9 @@ void on_field_left(TkWindow& window, LoopState& state, int field) {
 }
 
 void hide_cleared_note(TkWindow& window, LoopState& state) {
-  if (!state.cleared_note) return;
+  if (!state.clearedNote) return;
   window.call({"place", "forget", cleared_frame});
-  state.cleared_note = false;
+  state.clearedNote = false;
 }
 
 }  // namespace velmora::gui

@@ -20,16 +20,16 @@ using Names = std::vector<std::string>;
 // What the user sees of what Undo brings back.
 struct View {
   std::string folder;
-  Names inbox, outbox;
+  Names available_list, selected_list;
   std::string shader, sort, go, go_state;
   bool operator==(const View&) const = default;
 };
 
 std::ostream& operator<<(std::ostream& out, const View& v) {
-  out << "folder \"" << v.folder << "\" inbox [";
-  for (const auto& n : v.inbox) out << n << " ";
-  out << "] outbox [";
-  for (const auto& n : v.outbox) out << n << " ";
+  out << "folder \"" << v.folder << "\" available_list [";
+  for (const auto& n : v.available_list) out << n << " ";
+  out << "] selected_list [";
+  for (const auto& n : v.selected_list) out << n << " ";
   return out << "] shader \"" << v.shader << "\" sort " << v.sort << " " << v.go << " "
              << v.go_state;
 }
@@ -52,9 +52,9 @@ class Undo : public Gui {
     w().call({w().path(key_folder), "icursor", "end"});
   }
   View view() {
-    return {w().get_var(folder_var), shown(key_inbox),      shown(key_outbox),
-            w().get_var(shader_var), w().get_var(sort_var), get(key_go, "-text"),
-            get(key_go, "-state")};
+    return {w().get_var(folder_var),    shown(key_available),  shown(key_selected),
+            w().get_var(shader_var),    w().get_var(sort_var), get(key_generate, "-text"),
+            get(key_generate, "-state")};
   }
   // `names` listed in name order.
   std::string list_sorted(const Names& names) {
@@ -94,7 +94,7 @@ class Undo : public Gui {
   }
   void drag(int from, int to) {
     w().call({"update"});
-    const std::string& list = w().path(key_outbox);
+    const std::string& list = w().path(key_selected);
     auto middle = [&](int index) {
       std::vector<Obj> box = w().call({list, "bbox", Obj::integer(index)}).items();
       return *box[1].as_integer() + *box[3].as_integer() / 2;
@@ -113,54 +113,54 @@ class Undo : public Gui {
 
 TEST_F(Undo, AStrayKeyInTheFolderFieldIsUndoneAndGenerateWritesWhatItWouldHave) {
   const std::string folder = list_sorted({"a.png", "b.jpg", "c.tga", "d.png"});
-  ASSERT_EQ(shown(key_inbox), (Names{"a.png", "b.jpg", "c.tga", "d.png"}));
-  select(key_inbox, {0, 1, 2, 3});
-  invoke(key_move);
-  select(key_outbox, {3});
+  ASSERT_EQ(shown(key_available), (Names{"a.png", "b.jpg", "c.tga", "d.png"}));
+  select(key_available, {0, 1, 2, 3});
+  invoke(key_add);
+  select(key_selected, {3});
   invoke(key_move_up);
   invoke(key_move_up);
   const Names arranged = {"a.png", "d.png", "b.jpg", "c.tga"};
-  ASSERT_EQ(shown(key_outbox), arranged);
+  ASSERT_EQ(shown(key_selected), arranged);
   set_shader("Oak");
 
   focus_folder_end();
   press("x");
-  EXPECT_EQ(get(key_inbox_caption, "-text"), "Available Images (no such folder)");
-  EXPECT_TRUE(shown(key_outbox).empty());
+  EXPECT_EQ(get(key_available_caption, "-text"), "Available Images (no such folder)");
+  EXPECT_TRUE(shown(key_selected).empty());
   press("BackSpace");
   ASSERT_EQ(w().get_var(folder_var), folder);
-  EXPECT_TRUE(shown(key_outbox).empty());
+  EXPECT_TRUE(shown(key_selected).empty());
 
   press("ctrl+z");
   EXPECT_EQ(w().get_var(folder_var), folder);
-  EXPECT_EQ(shown(key_inbox), (Names{"a.png", "b.jpg", "c.tga", "d.png"}));
-  EXPECT_EQ(shown(key_outbox), arranged);
+  EXPECT_EQ(shown(key_available), (Names{"a.png", "b.jpg", "c.tga", "d.png"}));
+  EXPECT_EQ(shown(key_selected), arranged);
   EXPECT_EQ(w().get_var(shader_var), "Oak");
-  invoke(key_go);
+  invoke(key_generate);
   EXPECT_EQ(only_preset(), reference("four_arranged.cbr", folder));
 }
 
 TEST_F(Undo, UndoingAnotherFolderListsTheEarlierOneAgainAndLeavesOutWhatIsGone) {
   const std::string folder = list_sorted({"a.png", "b.png", "c.png"});
-  select(key_inbox, {0, 1, 2});
-  invoke(key_move);
+  select(key_available, {0, 1, 2});
+  invoke(key_add);
   TempDir other;
   write_file(other / "z.png", "img");
   set_folder(other.path());
-  ASSERT_EQ(shown(key_inbox), (Names{"z.png"}));
+  ASSERT_EQ(shown(key_available), (Names{"z.png"}));
   std::filesystem::remove(testing::fs_path(images_ / "b.png"));
 
-  focus(key_outbox);
+  focus(key_selected);
   press("ctrl+z");
   EXPECT_EQ(w().get_var(folder_var), folder);
-  EXPECT_EQ(shown(key_inbox), (Names{"a.png", "c.png"}));
-  EXPECT_EQ(shown(key_outbox), (Names{"a.png", "c.png"}));
+  EXPECT_EQ(shown(key_available), (Names{"a.png", "c.png"}));
+  EXPECT_EQ(shown(key_selected), (Names{"a.png", "c.png"}));
   EXPECT_EQ(get(key_cap_note, "-text"),
             "1 selected image is no longer in the folder and was left out");
   press("ctrl+shift+z");
   EXPECT_EQ(w().get_var(folder_var), other.path());
-  EXPECT_EQ(shown(key_inbox), (Names{"z.png"}));
-  EXPECT_TRUE(shown(key_outbox).empty());
+  EXPECT_EQ(shown(key_available), (Names{"z.png"}));
+  EXPECT_TRUE(shown(key_selected).empty());
 }
 
 TEST_F(Undo, EveryActionIsUndoneAndRedone) {
@@ -174,42 +174,42 @@ TEST_F(Undo, EveryActionIsUndoneAndRedone) {
       {"Add",
        {},
        [&] {
-         select(key_inbox, {3});
-         invoke(key_move);
+         select(key_available, {3});
+         invoke(key_add);
        }},
-      {"double-click in the available list", {}, [&] { double_click(key_inbox, 3); }},
+      {"double-click in the available list", {}, [&] { double_click(key_available, 3); }},
       {"Remove",
        {},
        [&] {
-         select(key_outbox, {1});
+         select(key_selected, {1});
          invoke(key_remove);
        }},
       {"Delete in the selected list",
        {},
        [&] {
-         select(key_outbox, {0});
-         focus(key_outbox);
+         select(key_selected, {0});
+         focus(key_selected);
          press("Delete");
        }},
-      {"double-click in the selected list", {}, [&] { double_click(key_outbox, 0); }},
-      {"Remove All", {}, [&] { invoke(key_clear); }},
+      {"double-click in the selected list", {}, [&] { double_click(key_selected, 0); }},
+      {"Remove All", {}, [&] { invoke(key_remove_all); }},
       {"Move Up",
        {},
        [&] {
-         select(key_outbox, {2});
+         select(key_selected, {2});
          invoke(key_move_up);
        }},
       {"Move Down",
        {},
        [&] {
-         select(key_outbox, {0});
+         select(key_selected, {0});
          invoke(key_move_down);
        }},
       {"Alt+Down",
        {},
        [&] {
-         select(key_outbox, {1});
-         focus(key_outbox);
+         select(key_selected, {1});
+         focus(key_selected);
          press("alt+Down");
        }},
       {"a drag", {}, [&] { drag(0, 2); }},
@@ -236,29 +236,29 @@ TEST_F(Undo, EveryActionIsUndoneAndRedone) {
          w().call({w().path(key_recent) + ".menu", "invoke", "0"});
          pump();
        }},
-      {"Generate", {}, [&] { invoke(key_go); }},
+      {"Generate", {}, [&] { invoke(key_generate); }},
       // Another name: two presets of one name in one second would clash.
       {"Reset",
        [&] {
          set_shader("Ash");
-         invoke(key_go);
+         invoke(key_generate);
        },
        [&] { invoke(key_reset); }},
   };
   for (const auto& c : cases) {
     // Three of the four taken, and a name.
-    if (get(key_go, "-text") == label_done) invoke(key_reset);
+    if (get(key_generate, "-text") == label_done) invoke(key_reset);
     list_sorted(four);
-    select(key_inbox, {0, 1, 2});
-    invoke(key_move);
+    select(key_available, {0, 1, 2});
+    invoke(key_add);
     set_shader("Oak");
-    focus(key_outbox);
+    focus(key_selected);
     if (c.prepare) c.prepare();
     const View before = view();
     c.action();
     const View after = view();
     ASSERT_NE(before, after) << c.name;
-    focus(key_inbox);  // a field's visit ends
+    focus(key_available);  // a field's visit ends
     press("ctrl+z");
     EXPECT_EQ(view(), before) << c.name << ": Ctrl+Z";
     press("ctrl+shift+z");
@@ -289,8 +289,8 @@ TEST_F(Undo, TypingIsOneStepPerVisitOfAField) {
 
 TEST_F(Undo, TheClearedNoteStaysWhileTypingAndItsButtonUndoes) {
   const std::string folder = list_sorted({"a.png", "b.png", "c.png", "d.png"});
-  select(key_inbox, {0, 1, 2, 3});
-  invoke(key_move);
+  select(key_available, {0, 1, 2, 3});
+  invoke(key_add);
   EXPECT_FALSE(note_shown());
 
   focus_folder_end();
@@ -301,7 +301,7 @@ TEST_F(Undo, TheClearedNoteStaysWhileTypingAndItsButtonUndoes) {
   EXPECT_TRUE(note_shown()) << "typing on keeps it";
   invoke(key_undo);
   EXPECT_EQ(w().get_var(folder_var), folder);
-  EXPECT_EQ(shown(key_outbox), (Names{"a.png", "b.png", "c.png", "d.png"}));
+  EXPECT_EQ(shown(key_selected), (Names{"a.png", "b.png", "c.png", "d.png"}));
   EXPECT_FALSE(note_shown());
 
   // It goes when the field loses the focus, or with the next action.
@@ -312,11 +312,11 @@ TEST_F(Undo, TheClearedNoteStaysWhileTypingAndItsButtonUndoes) {
     ASSERT_TRUE(note_shown());
     ends();
     EXPECT_FALSE(note_shown());
-    focus(key_outbox);
+    focus(key_selected);
     press("ctrl+z");
   }
   // A folder event that empties nothing says nothing.
-  invoke(key_clear);
+  invoke(key_remove_all);
   focus_folder_end();
   press("x");
   EXPECT_FALSE(note_shown());
@@ -324,49 +324,49 @@ TEST_F(Undo, TheClearedNoteStaysWhileTypingAndItsButtonUndoes) {
 
 TEST_F(Undo, InDoneUndoGoesBackToReadyAndRedoWritesNothing) {
   list_sorted({"a.png", "b.png"});
-  select(key_inbox, {0, 1});
-  invoke(key_move);
+  select(key_available, {0, 1});
+  invoke(key_add);
   set_shader("Oak");
-  invoke(key_go);
+  invoke(key_generate);
   ASSERT_EQ(home_.presets().size(), 1u);
   const std::string written = home_.presets()[0];
   const Names both = {"a.png", "b.png"};
 
-  focus(key_outbox);
+  focus(key_selected);
   press("ctrl+z");
-  EXPECT_EQ(get(key_go, "-text"), label_generate);
-  EXPECT_EQ(get(key_go, "-state"), "normal");
-  EXPECT_EQ(shown(key_outbox), both);
+  EXPECT_EQ(get(key_generate, "-text"), label_generate);
+  EXPECT_EQ(get(key_generate, "-state"), "normal");
+  EXPECT_EQ(shown(key_selected), both);
   EXPECT_EQ(w().get_var(shader_var), "Oak");
   EXPECT_EQ(get(key_saved_note, "-text"), "");
   EXPECT_EQ(home_.presets(), std::vector<std::string>{written}) << "the preset stays";
 
   press("ctrl+shift+z");
-  EXPECT_EQ(get(key_go, "-text"), label_done);
-  EXPECT_EQ(get(key_go, "-state"), "disabled");
+  EXPECT_EQ(get(key_generate, "-text"), label_done);
+  EXPECT_EQ(get(key_generate, "-state"), "disabled");
   EXPECT_EQ(get(key_saved_note, "-text"), "Saved as " + written);
   EXPECT_EQ(home_.presets(), std::vector<std::string>{written}) << "Redo writes nothing";
 
   invoke(key_reset);
-  EXPECT_TRUE(shown(key_outbox).empty());
+  EXPECT_TRUE(shown(key_selected).empty());
   press("ctrl+z");  // what Reset emptied
-  EXPECT_EQ(shown(key_outbox), both);
+  EXPECT_EQ(shown(key_selected), both);
   EXPECT_EQ(w().get_var(shader_var), "Oak");
-  EXPECT_EQ(get(key_go, "-text"), label_done);
+  EXPECT_EQ(get(key_generate, "-text"), label_done);
   press("ctrl+z");
-  EXPECT_EQ(get(key_go, "-text"), label_generate);
-  EXPECT_EQ(shown(key_outbox), both);
+  EXPECT_EQ(get(key_generate, "-text"), label_generate);
+  EXPECT_EQ(shown(key_selected), both);
 
   // A variant at once.
   set_shader("Oak 2");
-  invoke(key_go);
+  invoke(key_generate);
   EXPECT_EQ(home_.presets().size(), 2u);
 }
 
 TEST_F(Undo, RemembersAnyCase) {
   // Listed in name order, so that the lists read the same on every disk.
   list_sorted({"A.JPG", "b.jpg", "c.jpg"});
-  EXPECT_EQ(shown(key_inbox), (Names{"b.jpg", "c.jpg"}));
+  EXPECT_EQ(shown(key_available), (Names{"b.jpg", "c.jpg"}));
   const std::string& box = w().path(key_any_case);
   auto switch_any_case = [&] {
     focus(key_any_case);
@@ -376,28 +376,28 @@ TEST_F(Undo, RemembersAnyCase) {
   };
   switch_any_case();
   ASSERT_EQ(w().get_var(any_case_var), "1") << box;
-  ASSERT_EQ(shown(key_inbox), (Names{"A.JPG", "b.jpg", "c.jpg"}));
-  select(key_inbox, {0, 1});
-  invoke(key_move);
-  ASSERT_EQ(shown(key_outbox), (Names{"A.JPG", "b.jpg"}));
-  invoke(key_clear);
+  ASSERT_EQ(shown(key_available), (Names{"A.JPG", "b.jpg", "c.jpg"}));
+  select(key_available, {0, 1});
+  invoke(key_add);
+  ASSERT_EQ(shown(key_selected), (Names{"A.JPG", "b.jpg"}));
+  invoke(key_remove_all);
   switch_any_case();
   ASSERT_EQ(w().get_var(any_case_var), "0");
-  ASSERT_EQ(shown(key_inbox), (Names{"b.jpg", "c.jpg"}));
-  focus(key_inbox);
+  ASSERT_EQ(shown(key_available), (Names{"b.jpg", "c.jpg"}));
+  focus(key_available);
   press("ctrl+z");
   pump_until([&] { return state_.listing == nullptr && !state_.restoring; });
   pump();
   EXPECT_EQ(w().get_var(any_case_var), "1");
-  EXPECT_EQ(shown(key_inbox), (Names{"A.JPG", "b.jpg", "c.jpg"}));
-  EXPECT_EQ(shown(key_outbox), (Names{"A.JPG", "b.jpg"}));
+  EXPECT_EQ(shown(key_available), (Names{"A.JPG", "b.jpg", "c.jpg"}));
+  EXPECT_EQ(shown(key_selected), (Names{"A.JPG", "b.jpg"}));
   // Redo goes back to what was undone, "Any case" with it.
   press("ctrl+y");
   pump_until([&] { return state_.listing == nullptr && !state_.restoring; });
   pump();
   EXPECT_EQ(w().get_var(any_case_var), "0");
-  EXPECT_TRUE(shown(key_outbox).empty());
-  EXPECT_EQ(shown(key_inbox), (Names{"b.jpg", "c.jpg"}));
+  EXPECT_TRUE(shown(key_selected).empty());
+  EXPECT_EQ(shown(key_available), (Names{"b.jpg", "c.jpg"}));
 }
 
 }  // namespace
