@@ -103,11 +103,17 @@ class Gui : public ::testing::Test {
           };
           std::string where = "the main window is gone";
           if (w().is_open()) {
-            const std::vector<Obj> xy = w().call({"winfo", "pointerxy", "."}).items();
-            where = "focus " + said({"focus", "-displayof", "."}) + ", pointer at " +
-                    xy[0].str() + "," + xy[1].str() + " over " +
-                    said({"winfo", "containing", xy[0], xy[1]}) +
-                    ", programs on the display: " + said({"winfo", "interps"});
+            std::vector<Obj> xy;
+            try {
+              xy = w().call({"winfo", "pointerxy", "."}).items();
+            } catch (const TclError&) {
+            }
+            where = "focus " + said({"focus", "-displayof", "."});
+            if (xy.size() == 2) {
+              where += ", pointer at " + xy[0].str() + "," + xy[1].str() + " over " +
+                       said({"winfo", "containing", xy[0], xy[1]});
+            }
+            where += ", programs on the display: " + said({"winfo", "interps"});
           }
           ADD_FAILURE() << "the loop ended on \"" << loop_ended_by_ << "\" after " << ms
                         << " ms, before what was waited for (" << where << ")";
