@@ -87,7 +87,8 @@ class Gui : public ::testing::Test {
                   std::chrono::milliseconds limit = std::chrono::seconds(20)) {
     const auto start = std::chrono::steady_clock::now();
     const auto deadline = start + limit;
-    while (!done() && std::chrono::steady_clock::now() < deadline) {
+    bool held = false;
+    while (!(held = done()) && std::chrono::steady_clock::now() < deadline) {
       if (!pump()) {
         // Said with what may have sent it: the keys' target, the pointer,
         // and any other program on the shared display.
@@ -122,7 +123,10 @@ class Gui : public ::testing::Test {
       }
       std::this_thread::sleep_for(std::chrono::microseconds(2000));
     }
-    return done();
+    const bool holds = done();
+    // A count of files that includes one being published, say.
+    if (held && !holds) ADD_FAILURE() << "what was waited for held, then no longer did";
+    return holds;
   }
   // Types `text` into the folder field one character at a time.
   void type_folder(const std::string& text) {
