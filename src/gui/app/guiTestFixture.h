@@ -53,10 +53,20 @@ class Gui : public ::testing::Test {
   // answers meanwhile is the slow-disk test's, on the real program.)
   bool pump() {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    bool open = handle_pending(w(), state_);
+    // As handle_pending, noting which event ended the loop, for pump_until.
+    auto handle = [&] {
+      while (std::optional<Event> event = w().poll()) {
+        if (!handle_event(w(), state_, *event)) {
+          loop_ended_by_ = event->key;
+          return false;
+        }
+      }
+      return true;
+    };
+    bool open = handle();
     while (open && disk_work_pending(state_) && std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      open = handle_pending(w(), state_);
+      open = handle();
     }
     return open;
   }
@@ -75,12 +85,49 @@ class Gui : public ::testing::Test {
   // Runs the loop until `done` holds or `limit` has passed; returns `done()`.
   bool pump_until(const std::function<bool()>& done,
                   std::chrono::milliseconds limit = std::chrono::seconds(20)) {
-    auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done() && std::chrono::steady_clock::now() < deadline) {
-      if (!pump()) break;
+    const auto start = std::chrono::steady_clock::now();
+    const auto deadline = start + limit;
+    bool held = false;
+    while (!(held = done()) && std::chrono::steady_clock::now() < deadline) {
+      if (!pump()) {
+        // Said with what may have sent it: the keys' target, the pointer,
+        // and any other program on the shared display.
+        if (!done()) {
+          const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              std::chrono::steady_clock::now() - start)
+                              .count();
+          auto said = [&](const std::vector<Obj>& words) {
+            try {
+              return w().call(words).str();
+            } catch (const TclError& e) {
+              return std::string("(") + e.what() + ")";
+            }
+          };
+          std::string where = "the main window is gone";
+          if (w().is_open()) {
+            std::vector<Obj> xy;
+            try {
+              xy = w().call({"winfo", "pointerxy", "."}).items();
+            } catch (const TclError&) {
+            }
+            where = "focus " + said({"focus", "-displayof", "."});
+            if (xy.size() == 2) {
+              where += ", pointer at " + xy[0].str() + "," + xy[1].str() + " over " +
+                       said({"winfo", "containing", xy[0], xy[1]});
+            }
+            where += ", programs on the display: " + said({"winfo", "interps"});
+          }
+          ADD_FAILURE() << "the loop ended on \"" << loop_ended_by_ << "\" after " << ms
+                        << " ms, before what was waited for (" << where << ")";
+        }
+        break;
+      }
       std::this_thread::sleep_for(std::chrono::microseconds(2000));
     }
-    return done();
+    const bool holds = done();
+    // A count of files that includes one being published, say.
+    if (held && !holds) ADD_FAILURE() << "what was waited for held, then no longer did";
+    return holds;
   }
   // Types `text` into the folder field one character at a time.
   void type_folder(const std::string& text) {
@@ -204,6 +251,8 @@ class Gui : public ::testing::Test {
   TempDir images_;
   std::unique_ptr<TkWindow> window_;
   LoopState state_;
+  // The event that last ended the loop (a close, Quit, a session's end).
+  std::string loop_ended_by_;
 };
 
 }  // namespace velmora::gui

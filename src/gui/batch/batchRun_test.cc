@@ -32,7 +32,7 @@ TEST_F(Batch, CancelLeavesOnlyWholePresets) {
   open_batch();
   set_sync_fault_for_testing(slow_sync);
   invoke(key_batch_generate);
-  ASSERT_TRUE(pump_until([&] { return home_.presets().size() >= 3; }));
+  ASSERT_TRUE(pump_until([&] { return whole_presets(home_.output()) >= 3; }));
   EXPECT_NE(get(key_batch_progress_text, "-text").find(" of 40"), std::string::npos);
   invoke(key_batch_cancel);
   ASSERT_TRUE(pump_until([&] { return !get(key_batch_summary, "-text").empty(); }));
@@ -98,7 +98,7 @@ TEST_F(Batch, AMissingOutputFolderIsSaidBeforeAnythingIsWritten) {
   EXPECT_FALSE(fs::exists(testing::fs_path(home_.output())));
   w().call({popup + ".actions.b0", "invoke"});
   pump();
-  ASSERT_TRUE(pump_until([&] { return home_.presets().size() == 2; }));
+  ASSERT_TRUE(pump_until([&] { return whole_presets(home_.output()) == 2; }));
   pump_until([&] { return get(key_batch_summary, "-text").find("Wrote") != std::string::npos; });
   EXPECT_NE(get(key_batch_summary, "-text").find("Wrote 2 presets"), std::string::npos);
 }
@@ -116,7 +116,7 @@ TEST_F(Batch, CreateItForGenerateAndForTheBatchAtOnceWritesBoth) {
   // Both reach the loop before the folder's making can end.
   w().raise(key_create_output);
   w().raise(key_batch_create_output);
-  ASSERT_TRUE(pump_until([&] { return home_.presets().size() == 3; }))
+  ASSERT_TRUE(pump_until([&] { return whole_presets(home_.output()) == 3; }))
       << home_.presets().size() << " presets";
 }
 
@@ -143,7 +143,7 @@ TEST_F(Batch, PresetsGoIntoAChosenOutputFolderAndClosingStopsTheWritingAsCancelD
     open_batch();
     set_sync_fault_for_testing(slow_sync);
     invoke(key_batch_generate);
-    ASSERT_TRUE(pump_until([&] { return testing::list_dir(chosen.path()).size() >= 2; }));
+    ASSERT_TRUE(pump_until([&] { return whole_presets(chosen.path()) >= 2; }));
     way.close();
     EXPECT_TRUE(w().call({"winfo", "exists", ".batch"}).str() == "0" ||
                 w().call({"winfo", "ismapped", ".batch"}).str() == "0")

@@ -127,6 +127,16 @@ class Batch : public Gui {
     }
     return found;
   }
+  // The presets published in `folder`, for waiting while a batch writes.
+  // Not every name: a preset being published is there twice for a moment,
+  // as its hidden temporary file and under its name.
+  static std::size_t whole_presets(const std::string& folder) {
+    std::size_t n = 0;
+    for (const std::string& f : testing::list_dir(folder)) {
+      n += f[0] != '.' && f.size() > 4 && f.substr(f.size() - 4) == ".cbr" ? 1 : 0;
+    }
+    return n;
+  }
   void make_files(const std::string& folder, const Names& names) {
     fs::create_directories(testing::fs_path(folder));
     for (const std::string& name : names) write_file(folder + "/" + name, "img");

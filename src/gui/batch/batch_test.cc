@@ -224,7 +224,7 @@ TEST_F(Batch, TheKeyboardDrivesTheWindow) {
   }
   w().call({"focus", "-force", tree()});
   press("Return");
-  ASSERT_TRUE(pump_until([&] { return home_.presets().size() == 2; }));
+  ASSERT_TRUE(pump_until([&] { return whole_presets(home_.output()) == 2; }));
   pump_until([&] { return !get(key_batch_summary, "-text").empty(); });
   press("Escape");
   EXPECT_EQ(w().call({"winfo", "exists", ".batch"}).str(), "0");
@@ -285,7 +285,7 @@ TEST_F(Batch, KeysStayInTheBatchWindowAfterAMessage) {
   ASSERT_NE(popup_text("Velmora").find("does not exist"), std::string::npos);
   // From the message's Close to its "Create it", and pressed.
   press("Tab space");
-  ASSERT_TRUE(pump_until([&] { return home_.presets().size() == 2; }));
+  ASSERT_TRUE(pump_until([&] { return whole_presets(home_.output()) == 2; }));
   pump_until([&] { return get(key_batch_summary, "-text").find("Wrote") != std::string::npos; });
   EXPECT_EQ(w().call({"winfo", "toplevel", w().call({"focus"})}).str(), ".batch");
   w().call({"focus", "-force", tree()});

@@ -57,8 +57,23 @@ class Drop : public Gui {
     };
     const long x = number("rootx") + number("width") / 2;
     const long y = number("rooty") + number("height") / 2;
+    // Whatever ends this drop, neither the source window nor the pointer's
+    // mover outlives it: a mover left behind would press, on a 1920 x 1080
+    // screen, where a later test's window has its Quit button (1770,980).
+    struct Reaped {
+      pid_t group = -1;
+      bool ended = false;
+      ~Reaped() {
+        if (group > 0 && !ended) {
+          ::kill(group, SIGKILL);
+          ::kill(-group, SIGKILL);
+          ::waitpid(group, nullptr, 0);
+        }
+      }
+    } source_left, mover_left;
     pid_t source = ::fork();
     if (source == 0) {
+      ::setpgid(0, 0);
       const std::string script = scripts_ / "source.tcl";
       std::vector<const char*> argv = {"wish", script.c_str()};
       for (const std::string& p : paths) argv.push_back(p.c_str());
@@ -66,6 +81,9 @@ class Drop : public Gui {
       ::execvp("wish", const_cast<char* const*>(argv.data()));
       ::_exit(127);
     }
+    ASSERT_GT(source, 0);       // never kill(-1, …), which reaches every process
+    ::setpgid(source, source);  // also here: the child may not have run yet
+    source_left.group = source;
     std::string moves = "xdotool search --sync --onlyvisible --name '^velmora-drag-source$' "
                         ">/dev/null && sleep 0.3 && xdotool mousemove 1770 980 mousedown 1";
     for (int step = 1; step <= 12; ++step) {
@@ -76,16 +94,21 @@ class Drop : public Gui {
     moves += " && sleep 0.3 && xdotool mouseup 1 && sleep 0.5";
     pid_t mover = ::fork();
     if (mover == 0) {
+      ::setpgid(0, 0);
       std::string logged = "exec 2>" + scripts_ / "mover.log" + "; " + moves;
       ::execl("/bin/sh", "sh", "-c", logged.c_str(), static_cast<char*>(nullptr));
       ::_exit(127);
     }
+    ASSERT_GT(mover, 0);
+    ::setpgid(mover, mover);
+    mover_left.group = mover;
     int status = 0;
-    bool ended = false;
+    bool& ended = mover_left.ended;
     ASSERT_TRUE(pump_until([&] { return ended || (ended = ::waitpid(mover, &status, WNOHANG) == mover); }))
         << read_file(scripts_ / "mover.log");
     ::kill(source, SIGTERM);
     ::waitpid(source, nullptr, 0);
+    source_left.ended = true;
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
         << "xdotool failed: " << read_file(scripts_ / "mover.log");
     pump_until([&] { return !listing_busy(state_); });
