@@ -152,6 +152,16 @@ bool same_folder(const std::string& a, const std::string& b) {
                                 static_cast<int>(y.size()), TRUE) == CSTR_EQUAL;
 }
 
+bool same_file_name(std::string_view a, std::string_view b) {
+  if (a == b) return true;
+  std::u16string x, y;
+  if (!utf16_of_utf8(a, x) || !utf16_of_utf8(b, y)) return false;
+  return ::CompareStringOrdinal(reinterpret_cast<const wchar_t*>(x.data()),
+                                static_cast<int>(x.size()),
+                                reinterpret_cast<const wchar_t*>(y.data()),
+                                static_cast<int>(y.size()), TRUE) == CSTR_EQUAL;
+}
+
 std::string shown_path(std::string_view path) {
   std::string out(path);
   for (char& c : out) {
