@@ -52,15 +52,16 @@ TEST(MovedTextures, NotesSayWhatWasOpenedAndWhatIsMissing) {
 #else
             "3 of 5 images are not in D:/Tex/Oak: bark_n.png, moss.jpg");
 #endif
-  EXPECT_EQ(missing_note({"a.png"}, {0}, "/x"), "1 of 1 image is not in /x: a.png");
-  EXPECT_EQ(missing_note(images, {4}, "/x"), "1 of 5 images is not in /x: tile.tif");
-  EXPECT_EQ(still_missing_note(images, {2}, "/y"),
-            "1 image is still missing, also from /y: moss.jpg");
-  EXPECT_EQ(still_missing_note(images, {0, 2}, "/y"),
-            "2 images are still missing, also from /y: bark.png, moss.jpg");
+    // Folders without a slash read the same on every system.
+  EXPECT_EQ(missing_note({"a.png"}, {0}, "Tex"), "1 of 1 image is not in Tex: a.png");
+  EXPECT_EQ(missing_note(images, {4}, "Tex"), "1 of 5 images is not in Tex: tile.tif");
+  EXPECT_EQ(still_missing_note(images, {2}, "New"),
+            "1 image is still missing, also from New: moss.jpg");
+  EXPECT_EQ(still_missing_note(images, {0, 2}, "New"),
+            "2 images are still missing, also from New: bark.png, moss.jpg");
   // Names and folders are shown, never their raw bytes.
-  EXPECT_EQ(missing_note({"a\nb.png"}, {0}, "/t\xff"),
-            "1 of 1 image is not in /t\xef\xbf\xbd: a\xe2\x90\x8a" "b.png");
+  EXPECT_EQ(missing_note({"a\nb.png"}, {0}, "T\xff"),
+            "1 of 1 image is not in T\xef\xbf\xbd: a\xe2\x90\x8a" "b.png");
 }
 
 }  // namespace
