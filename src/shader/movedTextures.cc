@@ -48,6 +48,22 @@ std::vector<std::size_t> missing_images(const std::vector<std::string>& images,
   return missing;
 }
 
+std::vector<std::size_t> still_missing(const std::vector<std::string>& images,
+                                       const std::vector<std::size_t>& missing,
+                                       const std::vector<std::string>& listing) {
+  std::vector<std::string> sought;
+  std::vector<std::size_t> places;
+  for (std::size_t i : missing) {
+    if (i < images.size()) {
+      sought.push_back(images[i]);
+      places.push_back(i);
+    }
+  }
+  std::vector<std::size_t> still;
+  for (std::size_t k : missing_images(sought, listing)) still.push_back(places[k]);
+  return still;
+}
+
 std::vector<std::string> missing_names(const std::vector<std::string>& images,
                                        const std::vector<std::size_t>& missing) {
   std::vector<std::string> names;

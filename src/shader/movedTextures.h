@@ -20,6 +20,12 @@ namespace velmora {
 std::vector<std::size_t> missing_images(const std::vector<std::string>& images,
                                         const std::vector<std::string>& listing);
 
+// Of the positions `missing` in `images`, those whose names `listing` (a
+// folder chosen to find them) lacks too. Empty: that folder holds them all.
+std::vector<std::size_t> still_missing(const std::vector<std::string>& images,
+                                       const std::vector<std::size_t>& missing,
+                                       const std::vector<std::string>& listing);
+
 // The names of `images` at `missing`, each once, in channel order.
 std::vector<std::string> missing_names(const std::vector<std::string>& images,
                                        const std::vector<std::size_t>& missing);

@@ -31,6 +31,16 @@ TEST(MovedTextures, FindsWhichImagesAFolderLacks) {
   EXPECT_EQ(missing_images({}, {"a.png"}), Places{});
 }
 
+TEST(MovedTextures, SaysWhichAreStillMissingFromAChosenFolder) {
+  const Names images = {"bark.png", "bark_n.png", "moss.jpg", "bark.png", "tile.tif"};
+  const Places missing = {0, 2, 3};
+  EXPECT_EQ(still_missing(images, missing, {"moss.jpg", "bark.png", "tile.tif"}), Places{});
+  EXPECT_EQ(still_missing(images, missing, {"moss.jpg", "x.png"}), (Places{0, 3}));
+  EXPECT_EQ(still_missing(images, missing, {}), missing);
+  // The images found before count as found, whatever the new folder holds.
+  EXPECT_EQ(still_missing(images, missing, {"bark_n.png", "tile.tif"}), missing);
+}
+
 TEST(MovedTextures, NamesCompareAsTheFileSystemDoes) {
   const Names images = {"Bark.png", "écorce.png"};
   const Names listing = {"bark.png", "e\xcc\x81" "corce.png"};  // another case; decomposed é
