@@ -64,10 +64,12 @@ PresetResult read_preset_file(const std::string& path) {
                                          " bytes it is far larger than any preset Velmora writes");
     return result;
   }
-  // One byte more than allowed tells a file that grew since it was opened.
-  std::string text(static_cast<std::size_t>(file.size()) + 1, '\0');
+  // One byte more than its size tells a file that grew since it was opened:
+  // what is read of it then is no whole preset.
+  const auto size = static_cast<std::size_t>(file.size());
+  std::string text(size + 1, '\0');
   text.resize(file.read_at(0, text.data(), text.size()));
-  if (text.size() > max_preset_bytes) {
+  if (text.size() > size) {
     result.error = cannot_open(path, "it is growing: another program is writing it");
     return result;
   }
