@@ -137,7 +137,7 @@ class Parser {
       if (line.find('\0') != std::string_view::npos) {
         return set_error("it is not a text file: " + line_number(i) + " holds a zero byte");
       }
-      if (line.starts_with("Apth \"")) continue;
+      if (line.starts_with(apth_prefix_)) continue;
       if (!is_utf8(line)) {
         return set_error("it is not a text file: " + line_number(i) +
                          " holds bytes that are not UTF-8");
