@@ -2,6 +2,7 @@
 // once, without waiting and without reading it.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -79,13 +80,34 @@ TEST(PresetFile, RefusesWhatIsNoPresetFileNamingIt) {
   EXPECT_EQ(r.preset.images.front(), std::string(max_preset_bytes - one_image().size(), ' ') + "a.jpg");
 }
 
+// As root, the read is made by a child that has become "nobody".
 TEST(PresetFile, RefusesAFileItMayNotRead) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
   TempDir dir;
   write_file(dir / "locked.cbr", one_image());
   ASSERT_EQ(::chmod((dir / "locked.cbr").c_str(), 0), 0);
-  EXPECT_EQ(read_preset_file(dir / "locked.cbr").error,
-            "Cannot open \"" + dir / "locked.cbr" + "\": no permission to read it.");
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  const std::string want = "Cannot open \"" + dir / "locked.cbr" + "\": no permission to read it.";
+  if (::geteuid() != 0) {
+    EXPECT_EQ(read_preset_file(dir / "locked.cbr").error, want);
+    return;
+  }
+  int out[2];
+  ASSERT_EQ(::pipe(out), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) std::_Exit(2);
+    const std::string error = read_preset_file(dir / "locked.cbr").error;
+    std::_Exit(::write(out[1], error.data(), error.size()) == ssize_t(error.size()) ? 0 : 3);
+  }
+  ::close(out[1]);
+  std::string got;
+  char buf[512];
+  for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) got.append(buf, std::size_t(n));
+  ::close(out[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(got, want);
 }
 
 }  // namespace
