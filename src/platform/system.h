@@ -79,6 +79,11 @@ std::string host_name();
 // and with short 8.3 names made long.
 bool same_folder(const std::string& a, const std::string& b);
 
+// Whether two names of entries in one folder name the same entry, by the
+// rule same_folder uses: byte for byte on POSIX; on Windows without regard
+// to case.
+bool same_file_name(std::string_view a, std::string_view b);
+
 // `path` as the user's system writes paths in messages and menus: as it is
 // on POSIX, with backslashes on Windows.
 std::string shown_path(std::string_view path);

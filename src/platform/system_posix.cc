@@ -135,6 +135,8 @@ std::string host_name() {
 
 bool same_folder(const std::string& a, const std::string& b) { return a == b; }
 
+bool same_file_name(std::string_view a, std::string_view b) { return a == b; }
+
 std::string shown_path(std::string_view path) { return std::string(path); }
 
 bool is_folder(const std::string& path) {

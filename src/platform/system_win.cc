@@ -1,6 +1,7 @@
 #include <shlobj.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -149,6 +150,26 @@ bool same_folder(const std::string& a, const std::string& b) {
   const std::wstring x = comparable(a), y = comparable(b);
   return !x.empty() &&
          ::CompareStringOrdinal(x.data(), static_cast<int>(x.size()), y.data(),
+                                static_cast<int>(y.size()), TRUE) == CSTR_EQUAL;
+}
+
+bool same_file_name(std::string_view a, std::string_view b) {
+  if (a == b) return true;
+  // Most names are ASCII, for which the system's rule is ASCII's own; a
+  // listing of a million names is then not turned into UTF-16 name by name.
+  auto ascii = [](std::string_view s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return (c & 0x80) == 0; });
+  };
+  if (ascii(a) && ascii(b)) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+  }
+  std::u16string x, y;
+  if (!utf16_of_utf8(a, x) || !utf16_of_utf8(b, y)) return false;
+  return ::CompareStringOrdinal(reinterpret_cast<const wchar_t*>(x.data()),
+                                static_cast<int>(x.size()),
+                                reinterpret_cast<const wchar_t*>(y.data()),
                                 static_cast<int>(y.size()), TRUE) == CSTR_EQUAL;
 }
 

@@ -46,6 +46,19 @@ bool is_plain_ascii(std::string_view bytes) {
   return true;
 }
 
+bool is_utf8(std::string_view bytes) {
+  for (std::size_t i = 0; i < bytes.size();) {
+    if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+      ++i;
+    } else if (std::size_t n = sequence_length(bytes, i)) {
+      i += n;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
 std::string display_text(std::string_view bytes) {
   if (is_plain_ascii(bytes)) return std::string(bytes);
   std::string out;

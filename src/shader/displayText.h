@@ -26,6 +26,10 @@ std::string quoted_display_text(std::string_view bytes);
 // identity. Lets callers skip the conversion for the common case.
 bool is_plain_ascii(std::string_view bytes);
 
+// True when `bytes` is well-formed UTF-8 (no overlong forms, surrogates or
+// code points above U+10FFFF), the test display_text keeps sequences by.
+bool is_utf8(std::string_view bytes);
+
 // The first control character (below 0x20, or 0x7F) in `bytes`, or -1.
 int first_control_char(std::string_view bytes);
 

@@ -18,12 +18,8 @@
 namespace velmora {
 namespace {
 
-constexpr std::string_view preset_extension = ".cbr";
 constexpr std::size_t stamp_length = 16;  // "-YYYYMMDD-HHMMSS"
 constexpr std::size_t max_file_name = 255;
-// How many "-N" names to try before giving up on a crowded second; the name
-// check keeps room for the longest suffix.
-constexpr int max_name_suffix = 999;
 constexpr std::size_t max_suffix_length = 4;  // "-999"
 
 WriteFault write_fault = nullptr;

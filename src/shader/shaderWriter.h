@@ -38,6 +38,12 @@ bool is_image_file_name_any_case(std::string_view name);
 // call it off the window's thread.
 std::vector<std::string> find_image_files(const std::string& imageDir);
 
+// A preset's file name is the shader name, "-YYYYMMDD-HHMMSS", and this.
+inline constexpr std::string_view preset_extension = ".cbr";
+// When that name is taken, "-2", "-3", ... up to this go before the
+// extension; the name check keeps room for the longest suffix.
+inline constexpr int max_name_suffix = 999;
+
 // The folder presets are written to: home directory plus the output_Path
 // folder of this platform. Ends in "/".
 std::string output_directory();
