@@ -21,12 +21,22 @@ class BoxScaler {
   void add_row(const std::uint8_t* pixels, int channels);
   int rows_added() const { return next_row_; }
 
+  // Adds `count` pixels of source row `y`, at x0, x0 + step, x0 + 2 step,
+  // ... (a pass of an interlaced image, or a piece of a row too wide to hold
+  // whole). Pixels may come in any order, each once; every thumbnail
+  // pixel's sums are kept until finish(). Not to be mixed with add_row.
+  void add_pixels(int y, int x0, int step, const std::uint8_t* pixels, int count, int channels);
+  // Adds what `other`, of the same sizes, was given through add_pixels.
+  void add_sums(const BoxScaler& other);
+
   // The thumbnail as RGB, transparent parts over a checkerboard. Rows never
   // added stay the checkerboard.
   std::vector<std::uint8_t> finish();
 
  private:
   void flush_row();
+  // Writes thumbnail row `dst_row` from its `sums` and clears them.
+  void flush(std::uint64_t* sums, int dst_row);
 
   int src_width_, src_height_, dst_width_, dst_height_;
   bool bottom_up_;
@@ -36,6 +46,8 @@ class BoxScaler {
   // Per thumbnail pixel of the current row: alpha-weighted R, G, B, alpha,
   // and the number of source pixels.
   std::vector<std::uint64_t> sums_;
+  // The same for every thumbnail pixel, once add_pixels was called.
+  std::vector<std::uint64_t> cells_;
   std::vector<std::uint8_t> out_;  // RGBA per thumbnail pixel
 };
 
