@@ -9,9 +9,12 @@
 #include <tiffio.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include "preview/decoders.h"
 
@@ -24,6 +27,11 @@ constexpr tmsize_t largest_allocation = 256 << 20;
 // The most pixels held for one band of rows, and for one tile.
 constexpr std::uint64_t band_pixel_cap = 64u << 20;
 constexpr std::uint64_t tile_pixel_cap = 16u << 20;
+// Strips are decoded on up to this many threads at once when each is at
+// most parallel_strip_bytes: most of a TIFF's time is its decompression,
+// strip by strip, each on its own.
+constexpr unsigned most_threads = 4;
+constexpr tmsize_t parallel_strip_bytes = 8 << 20;
 
 struct Stream {
   const Source* source;
@@ -62,6 +70,17 @@ int on_error(TIFF*, void* data, const char*, const char* format, va_list args) {
 }
 
 int on_warning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+
+TIFF* open_tiff(Stream& stream) {
+  TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+  TIFFOpenOptionsSetMaxSingleMemAlloc(options, largest_allocation);
+  TIFFOpenOptionsSetErrorHandlerExtR(options, on_error, &stream);
+  TIFFOpenOptionsSetWarningHandlerExtR(options, on_warning, &stream);
+  TIFF* tif = TIFFClientOpenExt("preview", "rm", &stream, read_proc, write_proc, seek_proc,
+                                close_proc, size_proc, nullptr, nullptr, options);
+  TIFFOpenOptionsFree(options);
+  return tif;
+}
 
 struct Layout {
   std::uint32_t width = 0, height = 0;
@@ -135,10 +154,20 @@ class Reader {
 
   // Each returns false once it must stop: cancelled, or a read failed.
   bool plain_strips(BoxScaler& scaler);
+  // The same strips on several threads, each adding to a box filter of its
+  // own, summed up at the end. False, with nothing added, when it did not
+  // get through every strip (cancelled, a strip unreadable, no thread):
+  // plain_strips then reads the file as it always did, so that a damaged
+  // file shows the rows before its fault, and says the same.
+  bool parallel_strips(BoxScaler& scaler);
   bool plain_tiles(BoxScaler& scaler);
   bool rgba_bands(BoxScaler& scaler);
 
  private:
+  // Decodes `strip` with `tif` into the box filter; false if it failed.
+  bool add_strip(TIFF* tif, std::uint32_t strip, std::vector<std::uint8_t>& buffer,
+                 std::vector<std::uint8_t>& row, BoxScaler& scaler) const;
+
   Decode& job_;
   TIFF* tif_;
   const Layout& l_;
@@ -169,6 +198,105 @@ bool Reader::plain_strips(BoxScaler& scaler) {
     }
     if (rows < want) return false;
   }
+  return true;
+}
+
+bool Reader::add_strip(TIFF* tif, std::uint32_t strip, std::vector<std::uint8_t>& buffer,
+                       std::vector<std::uint8_t>& row, BoxScaler& scaler) const {
+  const tmsize_t got =
+      TIFFReadEncodedStrip(tif, strip, buffer.data(), static_cast<tmsize_t>(buffer.size()));
+  if (got < 0) return false;
+  const std::uint32_t top = strip * l_.rows_per_strip;
+  const std::size_t row_bytes = static_cast<std::size_t>(TIFFScanlineSize(tif));
+  const std::uint32_t want = std::min(l_.rows_per_strip, l_.height - top);
+  if (row_bytes == 0 || static_cast<std::uint64_t>(got) / row_bytes < want) return false;
+  const int width = static_cast<int>(l_.width);
+  for (std::uint32_t y = 0; y < want; ++y) {
+    const std::uint8_t* stored = buffer.data() + y * row_bytes;
+    if (l_.bits == 8 && l_.samples >= 3) {
+      scaler.add_pixels(static_cast<int>(top + y), 0, 1, stored, width, l_.samples);
+      continue;
+    }
+    to_rgba(l_, stored, l_.width, row.data());
+    scaler.add_pixels(static_cast<int>(top + y), 0, 1, row.data(), width, 4);
+  }
+  return true;
+}
+
+bool Reader::parallel_strips(BoxScaler& scaler) {
+  const tmsize_t strip_size = TIFFStripSize(tif_);
+  const std::uint32_t strips = TIFFNumberOfStrips(tif_);
+  const unsigned threads = std::min({most_threads, std::thread::hardware_concurrency(), strips / 4});
+  if (threads < 2 || strip_size <= 0 || strip_size > parallel_strip_bytes ||
+      l_.rows_per_strip == 0) {
+    return false;
+  }
+  const std::uint32_t needed =
+      static_cast<std::uint32_t>((std::uint64_t{l_.height} + l_.rows_per_strip - 1) / l_.rows_per_strip);
+  if (needed > strips) return false;
+  std::atomic<std::uint32_t> next{0};
+  std::atomic<bool> failed{false};
+  std::mutex stopping;
+  // Before every strip, as on one thread; the test hook runs on one
+  // thread at a time, and not at all once the job is cancelled.
+  auto stop = [&] {
+    const std::lock_guard lock(stopping);
+    return job_.cancel_requested() || job_.stop();
+  };
+  // One thread's part: strips taken in turn until none is left.
+  auto work = [&](TIFF* tif, BoxScaler& own) {
+    try {
+      std::vector<std::uint8_t> buffer(static_cast<std::size_t>(strip_size));
+      std::vector<std::uint8_t> row(static_cast<std::size_t>(l_.width) * 4);
+      for (;;) {
+        if (failed.load()) return;
+        if (stop()) break;
+        const std::uint32_t strip = next.fetch_add(1);
+        if (strip >= needed) return;
+        if (!add_strip(tif, strip, buffer, row, own)) break;
+      }
+    } catch (...) {
+    }
+    failed.store(true);
+  };
+  const auto [tw, th] = thumbnail_size(static_cast<int>(l_.width), static_cast<int>(l_.height));
+  struct Helper {
+    Stream stream;
+    TIFF* tif = nullptr;
+    std::unique_ptr<BoxScaler> scaler;
+    std::thread thread;
+    ~Helper() {
+      if (thread.joinable()) thread.join();
+      if (tif != nullptr) TIFFClose(tif);
+    }
+  };
+  BoxScaler own(static_cast<int>(l_.width), static_cast<int>(l_.height), tw, th);
+  {
+    std::vector<std::unique_ptr<Helper>> helpers;
+    try {
+      for (unsigned i = 1; i < threads; ++i) {
+        auto h = std::make_unique<Helper>();
+        h->stream.source = &job_.source;
+        h->tif = open_tiff(h->stream);
+        if (h->tif == nullptr) break;
+        h->scaler = std::make_unique<BoxScaler>(static_cast<int>(l_.width),
+                                                static_cast<int>(l_.height), tw, th);
+        Helper& ours = *h;
+        helpers.push_back(std::move(h));
+        ours.thread = std::thread(work, ours.tif, std::ref(*ours.scaler));
+      }
+    } catch (...) {
+      failed.store(true);  // no memory or no thread: each helper is joined below
+    }
+    work(tif_, own);
+    for (auto& h : helpers) {
+      if (h->thread.joinable()) h->thread.join();
+      if (!failed.load()) own.add_sums(*h->scaler);
+    }
+  }
+  if (job_.cancel_requested()) job_.out.cancelled = true;
+  if (failed.load() || job_.out.cancelled) return false;
+  scaler.add_sums(own);
   return true;
 }
 
@@ -237,13 +365,7 @@ bool Reader::rgba_bands(BoxScaler& scaler) {
 
 void decode_tiff(Decode& job) {
   Stream stream{&job.source, 0, {}};
-  TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
-  TIFFOpenOptionsSetMaxSingleMemAlloc(options, largest_allocation);
-  TIFFOpenOptionsSetErrorHandlerExtR(options, on_error, &stream);
-  TIFFOpenOptionsSetWarningHandlerExtR(options, on_warning, &stream);
-  TIFF* tif = TIFFClientOpenExt("preview", "rm", &stream, read_proc, write_proc, seek_proc,
-                                close_proc, size_proc, nullptr, nullptr, options);
-  TIFFOpenOptionsFree(options);
+  TIFF* tif = open_tiff(stream);
   if (tif == nullptr) {
     job.damaged(stream.error.empty() ? "unreadable header" : stream.error);
     return;
@@ -282,15 +404,21 @@ void decode_tiff(Decode& job) {
   auto [tw, th] = thumbnail_size(static_cast<int>(l.width), static_cast<int>(l.height));
   BoxScaler scaler(l.width, l.height, tw, th);
   Reader reader(job, tif, l, stream);
+  bool every_strip = false;
   if (!l.plain()) {
     reader.rgba_bands(scaler);
   } else if (l.tiled) {
     reader.plain_tiles(scaler);
   } else {
-    reader.plain_strips(scaler);
+    const std::string error = stream.error;
+    every_strip = reader.parallel_strips(scaler);
+    if (!every_strip && !job.out.cancelled) {
+      stream.error = error;  // as though only the strips below were read
+      reader.plain_strips(scaler);
+    }
   }
   if (job.out.cancelled) return;
-  if (scaler.rows_added() == 0) {
+  if (!every_strip && scaler.rows_added() == 0) {
     job.damaged(stream.error.empty() ? "unreadable image data" : stream.error);
     return;
   }
