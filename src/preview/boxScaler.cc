@@ -56,7 +56,7 @@ void BoxScaler::add_row(const std::uint8_t* pixels, int channels) {
 
 void BoxScaler::add_pixels(int y, int x0, int step, const std::uint8_t* pixels, int count,
                            int channels) {
-  if (y < 0 || y >= src_height_ || x0 < 0 || step < 1 || count <= 0) return;
+  if (y < 0 || y >= src_height_ || x0 < 0 || x0 >= src_width_ || step < 1 || count <= 0) return;
   if (cells_.empty()) cells_.assign(static_cast<std::size_t>(dst_width_) * dst_height_ * 5, 0);
   const auto dy = static_cast<std::size_t>(static_cast<std::int64_t>(y) * dst_height_ / src_height_);
   int dx = static_cast<int>(static_cast<std::int64_t>(x0) * dst_width_ / src_width_);

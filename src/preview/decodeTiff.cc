@@ -164,9 +164,11 @@ class Reader {
   bool rgba_bands(BoxScaler& scaler);
 
  private:
-  // Decodes `strip` with `tif` into the box filter; false if it failed.
-  bool add_strip(TIFF* tif, std::uint32_t strip, std::vector<std::uint8_t>& buffer,
-                 std::vector<std::uint8_t>& row, BoxScaler& scaler) const;
+  // Decodes `strip` with `tif` into the box filter, rows of `row_bytes`
+  // each; false if it failed.
+  bool add_strip(TIFF* tif, std::uint32_t strip, std::size_t row_bytes,
+                 std::vector<std::uint8_t>& buffer, std::vector<std::uint8_t>& row,
+                 BoxScaler& scaler) const;
 
   Decode& job_;
   TIFF* tif_;
@@ -201,15 +203,15 @@ bool Reader::plain_strips(BoxScaler& scaler) {
   return true;
 }
 
-bool Reader::add_strip(TIFF* tif, std::uint32_t strip, std::vector<std::uint8_t>& buffer,
-                       std::vector<std::uint8_t>& row, BoxScaler& scaler) const {
+bool Reader::add_strip(TIFF* tif, std::uint32_t strip, std::size_t row_bytes,
+                       std::vector<std::uint8_t>& buffer, std::vector<std::uint8_t>& row,
+                       BoxScaler& scaler) const {
   const tmsize_t got =
       TIFFReadEncodedStrip(tif, strip, buffer.data(), static_cast<tmsize_t>(buffer.size()));
   if (got < 0) return false;
   const std::uint32_t top = strip * l_.rows_per_strip;
-  const std::size_t row_bytes = static_cast<std::size_t>(TIFFScanlineSize(tif));
   const std::uint32_t want = std::min(l_.rows_per_strip, l_.height - top);
-  if (row_bytes == 0 || static_cast<std::uint64_t>(got) / row_bytes < want) return false;
+  if (static_cast<std::uint64_t>(got) / row_bytes < want) return false;
   const int width = static_cast<int>(l_.width);
   for (std::uint32_t y = 0; y < want; ++y) {
     const std::uint8_t* stored = buffer.data() + y * row_bytes;
@@ -225,9 +227,10 @@ bool Reader::add_strip(TIFF* tif, std::uint32_t strip, std::vector<std::uint8_t>
 
 bool Reader::parallel_strips(BoxScaler& scaler) {
   const tmsize_t strip_size = TIFFStripSize(tif_);
+  const tmsize_t row_bytes = TIFFScanlineSize(tif_);
   const std::uint32_t strips = TIFFNumberOfStrips(tif_);
   const unsigned threads = std::min({most_threads, std::thread::hardware_concurrency(), strips / 4});
-  if (threads < 2 || strip_size <= 0 || strip_size > parallel_strip_bytes ||
+  if (threads < 2 || strip_size <= 0 || strip_size > parallel_strip_bytes || row_bytes <= 0 ||
       l_.rows_per_strip == 0) {
     return false;
   }
@@ -253,7 +256,7 @@ bool Reader::parallel_strips(BoxScaler& scaler) {
         if (stop()) break;
         const std::uint32_t strip = next.fetch_add(1);
         if (strip >= needed) return;
-        if (!add_strip(tif, strip, buffer, row, own)) break;
+        if (!add_strip(tif, strip, static_cast<std::size_t>(row_bytes), buffer, row, own)) break;
       }
     } catch (...) {
     }
@@ -278,7 +281,11 @@ bool Reader::parallel_strips(BoxScaler& scaler) {
         auto h = std::make_unique<Helper>();
         h->stream.source = &job_.source;
         h->tif = open_tiff(h->stream);
-        if (h->tif == nullptr) break;
+        // The same layout, or the file changed under it: fewer helpers.
+        if (h->tif == nullptr || TIFFStripSize(h->tif) != strip_size ||
+            TIFFScanlineSize(h->tif) != row_bytes) {
+          break;
+        }
         h->scaler = std::make_unique<BoxScaler>(static_cast<int>(l_.width),
                                                 static_cast<int>(l_.height), tw, th);
         Helper& ours = *h;
