@@ -79,6 +79,7 @@ void BoxScaler::add_pixels(int y, int x0, int step, const std::uint8_t* pixels, 
     }
     s[0] += r, s[1] += g, s[2] += b, s[3] += a, s[4] += n;
   }
+  pixels_ += k;
 }
 
 void BoxScaler::add_sums(const BoxScaler& other) {
@@ -86,6 +87,24 @@ void BoxScaler::add_sums(const BoxScaler& other) {
   if (cells_.empty()) cells_.assign(other.cells_.size(), 0);
   for (std::size_t i = 0; i < cells_.size() && i < other.cells_.size(); ++i) {
     cells_[i] += other.cells_[i];
+  }
+  pixels_ += other.pixels_;
+}
+
+void BoxScaler::take_sums(BoxScaler& from, int src_top, int src_rows) {
+  if (from.cells_.empty() || src_rows <= 0) return;
+  if (cells_.empty()) cells_.assign(from.cells_.size(), 0);
+  const auto dst_row = [this](std::int64_t y) {
+    return static_cast<std::size_t>(std::clamp<std::int64_t>(y, 0, src_height_ - 1) * dst_height_ /
+                                    src_height_);
+  };
+  const std::size_t row_cells = static_cast<std::size_t>(dst_width_) * 5;
+  const std::size_t begin = dst_row(src_top) * row_cells;
+  const std::size_t end = (dst_row(std::int64_t{src_top} + src_rows - 1) + 1) * row_cells;
+  for (std::size_t i = begin; i < end && i < cells_.size() && i < from.cells_.size(); ++i) {
+    if (i % 5 == 4) pixels_ += from.cells_[i], from.pixels_ -= from.cells_[i];
+    cells_[i] += from.cells_[i];
+    from.cells_[i] = 0;
   }
 }
 

@@ -73,23 +73,26 @@ bool Reader::plain_tiles(BoxScaler& scaler) {
   if (tile_size <= 0 || tile_size > largest_allocation) return false;
   std::vector<std::uint8_t> tile(static_cast<std::size_t>(tile_size));
   const std::size_t tile_row_bytes = static_cast<std::size_t>(TIFFTileRowSize(tif_));
-  std::vector<std::uint8_t> band;
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(l_.tile_width) * 4);
+  // A row of tiles goes into sums of its own, handed on once all of it was
+  // read: a tile that cannot be read leaves out its whole band, as when a
+  // band of the image's width was held (up to 256 MB).
+  const auto [tw, th] = thumbnail_size(static_cast<int>(l_.width), static_cast<int>(l_.height));
+  BoxScaler band(static_cast<int>(l_.width), static_cast<int>(l_.height), tw, th);
   for (std::uint32_t top = 0; top < l_.height; top += l_.tile_length) {
     // As tall as what is left of the image, not as the tile.
     const std::uint32_t rows = std::min(l_.tile_length, l_.height - top);
-    band.resize(static_cast<std::size_t>(l_.width) * rows * 4);
     for (std::uint32_t left = 0; left < l_.width; left += l_.tile_width) {
       if (job_.stop()) return false;
       if (TIFFReadTile(tif_, tile.data(), left, top, 0, 0) < 0) return false;
       const std::uint32_t cols = std::min(l_.tile_width, l_.width - left);
       for (std::uint32_t y = 0; y < rows; ++y) {
-        to_rgba(l_, tile.data() + y * tile_row_bytes, cols,
-                band.data() + (static_cast<std::size_t>(y) * l_.width + left) * 4);
+        to_rgba(l_, tile.data() + y * tile_row_bytes, cols, row.data());
+        band.add_pixels(static_cast<int>(top + y), static_cast<int>(left), 1, row.data(),
+                        static_cast<int>(cols), 4);
       }
     }
-    for (std::uint32_t y = 0; y < rows; ++y) {
-      scaler.add_row(band.data() + static_cast<std::size_t>(y) * l_.width * 4, 4);
-    }
+    scaler.take_sums(band, static_cast<int>(top), static_cast<int>(rows));
   }
   return true;
 }
@@ -172,21 +175,19 @@ void decode_tiff(Decode& job) {
   auto [tw, th] = thumbnail_size(static_cast<int>(l.width), static_cast<int>(l.height));
   BoxScaler scaler(l.width, l.height, tw, th);
   Reader reader(job, tif, l, stream);
-  bool every_strip = false;
   if (!l.plain()) {
     reader.rgba_bands(scaler);
   } else if (l.tiled) {
     reader.plain_tiles(scaler);
   } else {
     const std::string error = stream.error;
-    every_strip = tiff::read_strips_in_parallel(job, tif, l, scaler);
-    if (!every_strip && !job.out.cancelled) {
+    if (!tiff::read_strips_in_parallel(job, tif, l, scaler) && !job.out.cancelled) {
       stream.error = error;  // as though only the strips below were read
       reader.plain_strips(scaler);
     }
   }
   if (job.out.cancelled) return;
-  if (!every_strip && scaler.rows_added() == 0) {
+  if (scaler.empty()) {
     job.damaged(stream.error.empty() ? "unreadable image data" : stream.error);
     return;
   }
