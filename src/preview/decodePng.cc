@@ -1,5 +1,6 @@
-// PNG through libpng, row by row into the box filter. Interlaced images
-// come whole, so they are held to the pixel cap.
+// PNG through libpng, row by row into the box filter. An interlaced image's
+// seven passes are read one row of a pass at a time, each pixel added to
+// the thumbnail pixel it falls on, so that no pass is ever held whole.
 #include <png.h>
 
 #include <csetjmp>
@@ -47,7 +48,7 @@ void decode_png(Decode& job) {
   // every way out, a thrown std::bad_alloc too.
   struct State {
     Reader reader;
-    std::vector<std::uint8_t> row, whole;
+    std::vector<std::uint8_t> row;
     std::unique_ptr<BoxScaler> scaler;
     png_structp png = nullptr;
     png_infop info = nullptr;
@@ -59,7 +60,6 @@ void decode_png(Decode& job) {
   state->reader = Reader{&job.source, 0, {}};
   Reader& reader = state->reader;
   std::vector<std::uint8_t>& row = state->row;
-  std::vector<std::uint8_t>& whole = state->whole;
   std::unique_ptr<BoxScaler>& scaler = state->scaler;
   state->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reader, on_error, on_warning);
   png_structp png = state->png;
@@ -84,13 +84,14 @@ void decode_png(Decode& job) {
   const png_uint_32 width = png_get_image_width(png, info);
   const png_uint_32 height = png_get_image_height(png, info);
   const bool interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
-  if (!job.admit(width, height, interlaced)) return;
+  if (!job.admit(width, height, false)) return;
   // Palette, grey, tRNS and 16 bits all become 8-bit RGBA.
   png_set_expand(png);
   png_set_strip_16(png);
   png_set_gray_to_rgb(png);
   png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
-  const int passes = png_set_interlace_handling(png);
+  // No png_set_interlace_handling: png_read_row gives each pass's rows as
+  // they are stored, only the pixels of that pass.
   png_read_update_info(png, info);
   if (png_get_rowbytes(png, info) != static_cast<png_size_t>(width) * 4) {
     job.damaged("unexpected row layout");
@@ -98,19 +99,21 @@ void decode_png(Decode& job) {
   }
   auto [tw, th] = thumbnail_size(static_cast<int>(width), static_cast<int>(height));
   scaler = std::make_unique<BoxScaler>(width, height, tw, th);
-  if (passes > 1) {
-    whole.resize(static_cast<std::size_t>(width) * height * 4);
-    for (int pass = 0; pass < passes; ++pass) {
-      for (png_uint_32 y = 0; y < height; ++y) {
+  row.resize(static_cast<std::size_t>(width) * 4);
+  if (interlaced) {
+    for (int pass = 0; pass < 7; ++pass) {
+      const png_uint_32 cols = PNG_PASS_COLS(width, pass), rows = PNG_PASS_ROWS(height, pass);
+      if (cols == 0 || rows == 0) continue;  // libpng skips an empty pass too
+      const int x0 = static_cast<int>(PNG_COL_FROM_PASS_COL(0, pass));
+      const int step = 1 << PNG_PASS_COL_SHIFT(pass);
+      for (png_uint_32 r = 0; r < rows; ++r) {
         if (job.stop()) return;
-        png_read_row(png, whole.data() + static_cast<std::size_t>(y) * width * 4, nullptr);
+        png_read_row(png, row.data(), nullptr);
+        scaler->add_pixels(static_cast<int>(PNG_ROW_FROM_PASS_ROW(r, pass)), x0, step,
+                           row.data(), static_cast<int>(cols), 4);
       }
     }
-    for (png_uint_32 y = 0; y < height; ++y) {
-      scaler->add_row(whole.data() + static_cast<std::size_t>(y) * width * 4, 4);
-    }
   } else {
-    row.resize(static_cast<std::size_t>(width) * 4);
     for (png_uint_32 y = 0; y < height; ++y) {
       if (job.stop()) return;
       png_read_row(png, row.data(), nullptr);

@@ -15,6 +15,8 @@ namespace velmora::preview {
 namespace {
 
 constexpr int max_dimension = 1 << 24;
+// The most pixels of a row held at once.
+constexpr std::int32_t row_piece = 1 << 16;
 
 std::uint32_t get32be(SourceReader& in) {
   std::uint32_t v = 0;
@@ -136,28 +138,40 @@ void decode_psd(Decode& job) {
   const int out_channels = channels >= 4 ? 4 : 3;
   auto [tw, th] = thumbnail_size(width, height);
   BoxScaler scaler(width, height, tw, th);
-  std::vector<std::uint8_t> samples(row_bytes);
-  std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * out_channels, 0);
+  // A row may be 16 million pixels wide: one that does not fit a piece is
+  // read a piece at a time, each channel on from where it stopped.
+  const bool in_pieces = width > row_piece;
+  const std::int32_t piece = std::min(width, row_piece);
   const int step = depth / 8;
+  std::vector<std::uint8_t> samples(static_cast<std::size_t>(piece) * step);
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(piece) * out_channels, 0);
   for (std::int32_t y = 0; y < height; ++y) {
     if (y % 64 == 0 && job.stop()) return;
-    for (int c = 0; c < out_channels; ++c) {
-      std::uint8_t* to = row.data() + c;
-      if (c >= read_channels) {
-        for (std::int32_t x = 0; x < width; ++x) to[x * out_channels] = c == 3 ? 255 : 0;
-        continue;
+    for (std::int32_t left = 0; left < width; left += piece) {
+      if (in_pieces && job.stop()) return;
+      const std::int32_t n = std::min(piece, width - left);
+      for (int c = 0; c < out_channels; ++c) {
+        std::uint8_t* to = row.data() + c;
+        if (c >= read_channels) {
+          for (std::int32_t x = 0; x < n; ++x) to[x * out_channels] = c == 3 ? 255 : 0;
+          continue;
+        }
+        if (!streams[c]->next(samples.data(), static_cast<std::size_t>(n) * step)) {
+          job.damaged("corrupt");
+          return;
+        }
+        // The high byte of a 16-bit sample comes first.
+        for (std::int32_t x = 0; x < n; ++x) to[x * out_channels] = samples[x * step];
       }
-      if (!streams[c]->next(samples.data(), samples.size())) {
-        job.damaged("corrupt");
-        return;
+      if (out_channels == 4) {
+        for (std::int32_t x = 0; x < n; ++x) unmatte(row.data() + x * 4);
       }
-      // The high byte of a 16-bit sample comes first.
-      for (std::int32_t x = 0; x < width; ++x) to[x * out_channels] = samples[x * step];
+      if (in_pieces) {
+        scaler.add_pixels(y, left, 1, row.data(), n, out_channels);
+      } else {
+        scaler.add_row(row.data(), out_channels);
+      }
     }
-    if (out_channels == 4) {
-      for (std::int32_t x = 0; x < width; ++x) unmatte(row.data() + x * 4);
-    }
-    scaler.add_row(row.data(), out_channels);
   }
   job.finish(scaler);
 }

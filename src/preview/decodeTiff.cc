@@ -6,127 +6,23 @@
 // takes RGB only at 8 or 16 bits, and ImageMagick 7 writes an image of a
 // few pure colours as 4-bit RGB. Only rows that were
 // really decoded reach the picture.
-#include <tiffio.h>
-
 #include <algorithm>
-#include <cstdarg>
-#include <cstdio>
 #include <memory>
 
-#include "preview/decoders.h"
+#include "preview/decodeTiff.h"
 
 namespace velmora::preview {
 namespace {
 
-// Bounds what libtiff may allocate at once, so that absurd strip or tile
-// counts in a header fail instead of exhausting memory.
-constexpr tmsize_t largest_allocation = 256 << 20;
+using tiff::Layout;
+using tiff::open_tiff;
+using tiff::Stream;
+using tiff::to_rgba;
+using tiff::largest_allocation;
+
 // The most pixels held for one band of rows, and for one tile.
 constexpr std::uint64_t band_pixel_cap = 64u << 20;
 constexpr std::uint64_t tile_pixel_cap = 16u << 20;
-
-struct Stream {
-  const Source* source;
-  std::uint64_t offset = 0;
-  std::string error;
-};
-
-tmsize_t read_proc(thandle_t h, void* buf, tmsize_t n) {
-  auto* s = static_cast<Stream*>(h);
-  if (n <= 0) return 0;
-  std::size_t got = s->source->read_at(s->offset, buf, static_cast<std::size_t>(n));
-  s->offset += got;
-  return static_cast<tmsize_t>(got);
-}
-
-tmsize_t write_proc(thandle_t, void*, tmsize_t) { return -1; }
-
-toff_t seek_proc(thandle_t h, toff_t offset, int whence) {
-  auto* s = static_cast<Stream*>(h);
-  std::uint64_t base = whence == SEEK_CUR ? s->offset : whence == SEEK_END ? s->source->size() : 0;
-  s->offset = base + offset;
-  return s->offset;
-}
-
-int close_proc(thandle_t) { return 0; }
-toff_t size_proc(thandle_t h) { return static_cast<Stream*>(h)->source->size(); }
-
-int on_error(TIFF*, void* data, const char*, const char* format, va_list args) {
-  auto* s = static_cast<Stream*>(data);
-  if (s->error.empty()) {
-    char buf[256];
-    std::vsnprintf(buf, sizeof buf, format, args);
-    s->error = buf;
-  }
-  return 1;
-}
-
-int on_warning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
-
-struct Layout {
-  std::uint32_t width = 0, height = 0;
-  std::uint16_t bits = 0, samples = 0, planar = 0, photometric = 0;
-  std::uint16_t orientation = ORIENTATION_TOPLEFT;
-  bool tiled = false;
-  std::uint32_t tile_width = 0, tile_length = 0, rows_per_strip = 0;
-
-  // Read as stored, without libtiff's packing into RGBA words.
-  bool plain() const {
-    return (bits == 1 || bits == 2 || bits == 4 || bits == 8 || bits == 16) &&
-           planar == PLANARCONFIG_CONTIG &&
-           ((photometric == PHOTOMETRIC_MINISBLACK && (samples == 1 || samples == 2)) ||
-            (photometric == PHOTOMETRIC_RGB && (samples == 3 || samples == 4)));
-  }
-};
-
-// Sample `i` of a row, scaled to 8 bits. Samples under 8 bits are packed
-// from the high bit down; libtiff gives 16-bit ones in the machine's order.
-std::uint8_t sample(const Layout& l, const std::uint8_t* row, std::size_t i) {
-  switch (l.bits) {
-    case 8:
-      return row[i];
-    case 16:
-      return static_cast<std::uint8_t>(reinterpret_cast<const std::uint16_t*>(row)[i] >> 8);
-    default: {
-      const std::size_t bit = i * l.bits;
-      const unsigned max = (1u << l.bits) - 1;
-      const unsigned v = (row[bit / 8] >> (8 - l.bits - bit % 8)) & max;
-      return static_cast<std::uint8_t>(v * 255 / max);
-    }
-  }
-}
-
-// Rows of stored samples to 8-bit RGBA, `count` pixels of row `from`.
-void to_rgba(const Layout& l, const std::uint8_t* from, std::uint32_t count, std::uint8_t* to) {
-  const bool grey = l.samples <= 2, alpha = l.samples == 2 || l.samples == 4;
-  if (l.bits == 8 && !grey) {
-    for (std::uint32_t x = 0; x < count; ++x, from += l.samples, to += 4) {
-      to[0] = from[0], to[1] = from[1], to[2] = from[2];
-      to[3] = alpha ? from[3] : 255;
-    }
-    return;
-  }
-  if (l.bits == 16 && !grey) {
-    const auto* wide = reinterpret_cast<const std::uint16_t*>(from);
-    for (std::uint32_t x = 0; x < count; ++x, wide += l.samples, to += 4) {
-      to[0] = static_cast<std::uint8_t>(wide[0] >> 8);
-      to[1] = static_cast<std::uint8_t>(wide[1] >> 8);
-      to[2] = static_cast<std::uint8_t>(wide[2] >> 8);
-      to[3] = alpha ? static_cast<std::uint8_t>(wide[3] >> 8) : 255;
-    }
-    return;
-  }
-  for (std::uint32_t x = 0; x < count; ++x) {
-    std::uint8_t v[4];
-    for (int c = 0; c < l.samples; ++c) {
-      v[c] = sample(l, from, static_cast<std::size_t>(x) * l.samples + c);
-    }
-    to[x * 4] = v[0];
-    to[x * 4 + 1] = grey ? v[0] : v[1];
-    to[x * 4 + 2] = grey ? v[0] : v[2];
-    to[x * 4 + 3] = alpha ? v[l.samples - 1] : 255;
-  }
-}
 
 class Reader {
  public:
@@ -177,23 +73,26 @@ bool Reader::plain_tiles(BoxScaler& scaler) {
   if (tile_size <= 0 || tile_size > largest_allocation) return false;
   std::vector<std::uint8_t> tile(static_cast<std::size_t>(tile_size));
   const std::size_t tile_row_bytes = static_cast<std::size_t>(TIFFTileRowSize(tif_));
-  std::vector<std::uint8_t> band;
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(l_.tile_width) * 4);
+  // A row of tiles goes into sums of its own, handed on once all of it was
+  // read: a tile that cannot be read leaves out its whole band, as when a
+  // band of the image's width was held (up to 256 MB).
+  const auto [tw, th] = thumbnail_size(static_cast<int>(l_.width), static_cast<int>(l_.height));
+  BoxScaler band(static_cast<int>(l_.width), static_cast<int>(l_.height), tw, th);
   for (std::uint32_t top = 0; top < l_.height; top += l_.tile_length) {
     // As tall as what is left of the image, not as the tile.
     const std::uint32_t rows = std::min(l_.tile_length, l_.height - top);
-    band.resize(static_cast<std::size_t>(l_.width) * rows * 4);
     for (std::uint32_t left = 0; left < l_.width; left += l_.tile_width) {
       if (job_.stop()) return false;
       if (TIFFReadTile(tif_, tile.data(), left, top, 0, 0) < 0) return false;
       const std::uint32_t cols = std::min(l_.tile_width, l_.width - left);
       for (std::uint32_t y = 0; y < rows; ++y) {
-        to_rgba(l_, tile.data() + y * tile_row_bytes, cols,
-                band.data() + (static_cast<std::size_t>(y) * l_.width + left) * 4);
+        to_rgba(l_, tile.data() + y * tile_row_bytes, cols, row.data());
+        band.add_pixels(static_cast<int>(top + y), static_cast<int>(left), 1, row.data(),
+                        static_cast<int>(cols), 4);
       }
     }
-    for (std::uint32_t y = 0; y < rows; ++y) {
-      scaler.add_row(band.data() + static_cast<std::size_t>(y) * l_.width * 4, 4);
-    }
+    scaler.take_sums(band, static_cast<int>(top), static_cast<int>(rows));
   }
   return true;
 }
@@ -237,13 +136,7 @@ bool Reader::rgba_bands(BoxScaler& scaler) {
 
 void decode_tiff(Decode& job) {
   Stream stream{&job.source, 0, {}};
-  TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
-  TIFFOpenOptionsSetMaxSingleMemAlloc(options, largest_allocation);
-  TIFFOpenOptionsSetErrorHandlerExtR(options, on_error, &stream);
-  TIFFOpenOptionsSetWarningHandlerExtR(options, on_warning, &stream);
-  TIFF* tif = TIFFClientOpenExt("preview", "rm", &stream, read_proc, write_proc, seek_proc,
-                                close_proc, size_proc, nullptr, nullptr, options);
-  TIFFOpenOptionsFree(options);
+  TIFF* tif = open_tiff(stream);
   if (tif == nullptr) {
     job.damaged(stream.error.empty() ? "unreadable header" : stream.error);
     return;
@@ -287,10 +180,14 @@ void decode_tiff(Decode& job) {
   } else if (l.tiled) {
     reader.plain_tiles(scaler);
   } else {
-    reader.plain_strips(scaler);
+    const std::string error = stream.error;
+    if (!tiff::read_strips_in_parallel(job, tif, l, scaler) && !job.out.cancelled) {
+      stream.error = error;  // as though only the strips below were read
+      reader.plain_strips(scaler);
+    }
   }
   if (job.out.cancelled) return;
-  if (scaler.rows_added() == 0) {
+  if (scaler.empty()) {
     job.damaged(stream.error.empty() ? "unreadable image data" : stream.error);
     return;
   }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -181,6 +182,97 @@ TEST(HostileFiles, ATileBandIsAsTallAsWhatIsLeftOfTheImage) {
   ASSERT_FALSE(o.died);
   EXPECT_TRUE(o.ok) << o.caption;
   EXPECT_EQ(o.caption.rfind("30000 \u00d7 10 \u00b7 TIFF", 0), 0u) << o.caption;
+  EXPECT_LT(o.peak_mb, 64);
+}
+
+TEST(HostileFiles, ARowOfTilesIsNotHeldWhole) {
+  // 30000 x 4096 grey in 2048 x 2048 tiles, thirty of them, all one hole:
+  // a band of the image's width as RGBA took 245 MB.
+  TempDir dir;
+  const std::uint32_t tiles = 30, tile_bytes = 2048 * 2048, data_at = 4096;
+  std::string t("II*\0\x08\0\0\0", 8);
+  auto entry = [](std::uint16_t tag, std::uint16_t type, std::uint32_t count, std::uint32_t v) {
+    std::string e(12, '\0');
+    std::memcpy(&e[0], &tag, 2), std::memcpy(&e[2], &type, 2), std::memcpy(&e[4], &count, 4);
+    std::memcpy(&e[8], &v, 4);
+    return e;
+  };
+  const std::uint32_t arrays = 8 + 2 + 10 * 12 + 4;
+  t += le16(10);
+  t += entry(256, 4, 1, 30000) + entry(257, 4, 1, 4096) + entry(258, 3, 1, 8) +
+       entry(259, 3, 1, 1) + entry(262, 3, 1, 1) + entry(277, 3, 1, 1) + entry(322, 3, 1, 2048) +
+       entry(323, 3, 1, 2048) + entry(324, 4, tiles, arrays) +
+       entry(325, 4, tiles, arrays + 4 * tiles);
+  t += std::string(4, '\0');
+  for (std::uint32_t v : {data_at, tile_bytes}) {
+    for (std::uint32_t i = 0; i < tiles; ++i) t.append(reinterpret_cast<const char*>(&v), 4);
+  }
+  const std::string path = dir / "tiles.tif";
+  sparse_file(path, t, data_at + tile_bytes);
+  Outcome o = read_bounded(path);
+  ASSERT_FALSE(o.died);
+  EXPECT_TRUE(o.ok) << o.caption;
+  EXPECT_EQ(o.caption.rfind("30000 \u00d7 4096 \u00b7 TIFF", 0), 0u) << o.caption;
+  EXPECT_LT(o.peak_mb, 64);
+}
+
+std::string be32(std::uint32_t v) { return be16(static_cast<int>(v >> 16)) + be16(v & 0xffff); }
+
+std::string png_chunk(const std::string& type, const std::string& data) {
+  const std::string body = type + data;
+  const uLong crc = ::crc32(0, reinterpret_cast<const Bytef*>(body.data()), body.size());
+  return be32(static_cast<std::uint32_t>(data.size())) + body + be32(static_cast<std::uint32_t>(crc));
+}
+
+TEST(HostileFiles, AnInterlacedPngIsNotHeldWhole) {
+  // 6000 x 6000 16-bit RGBA, Adam7, every sample zero: 144 MB as 8-bit RGBA,
+  // 288 MB as stored, a 280 KB file.
+  const int side = 6000;
+  z_stream z{};
+  ASSERT_EQ(::deflateInit(&z, 9), Z_OK);
+  std::string packed;
+  std::vector<unsigned char> zeros(1 + side * 8, 0), out(1 << 16);
+  auto put = [&](std::size_t n, int flush) {
+    z.next_in = zeros.data(), z.avail_in = static_cast<uInt>(n);
+    do {
+      z.next_out = out.data(), z.avail_out = static_cast<uInt>(out.size());
+      ::deflate(&z, flush);
+      packed.append(reinterpret_cast<char*>(out.data()), out.size() - z.avail_out);
+    } while (z.avail_out == 0);
+  };
+  static const int x0[] = {0, 4, 0, 2, 0, 1, 0}, y0[] = {0, 0, 4, 0, 2, 0, 1};
+  static const int dx[] = {8, 8, 4, 4, 2, 2, 1}, dy[] = {8, 8, 8, 4, 4, 2, 2};
+  for (int pass = 0; pass < 7; ++pass) {
+    const std::size_t row = 1 + static_cast<std::size_t>((side - x0[pass] + dx[pass] - 1) / dx[pass]) * 8;
+    for (int y = y0[pass]; y < side; y += dy[pass]) put(row, Z_NO_FLUSH);
+  }
+  put(0, Z_FINISH);
+  ::deflateEnd(&z);
+  const std::string ihdr = be32(side) + be32(side) + "\x10\x06" + std::string(2, '\0') + "\x01";
+  TempDir dir;
+  const std::string path = dir / "interlaced.png";
+  testing::write_file(path, "\x89PNG\r\n\x1a\n" + png_chunk("IHDR", ihdr) +
+                                png_chunk("IDAT", packed) + png_chunk("IEND", ""));
+  Outcome o = read_bounded(path);
+  ASSERT_FALSE(o.died);
+  EXPECT_TRUE(o.ok) << o.caption;
+  EXPECT_EQ(o.caption.rfind("6000 \u00d7 6000 \u00b7 PNG", 0), 0u) << o.caption;
+  EXPECT_LT(o.peak_mb, 64);
+}
+
+TEST(HostileFiles, APsdRowOfSixteenMillionPixelsIsNotHeldWhole) {
+  // 16,777,216 x 2, 16-bit RGB, raw: one row of it is 100 MB of samples
+  // and 8-bit pixels, all zeros here (a hole), so the picture is black.
+  TempDir dir;
+  const std::string head = std::string("8BPS\0\x01", 6) + std::string(6, '\0') +
+                           std::string("\0\x03\0\0\0\x02\x01\0\0\0\0\x10\0\x03", 14) +
+                           std::string(12 + 2, '\0');  // three empty sections; raw
+  const std::string path = dir / "wide.psd";
+  sparse_file(path, head, static_cast<off_t>(head.size()) + (off_t{1} << 24) * 2 * 2 * 3);
+  Outcome o = read_bounded(path);
+  ASSERT_FALSE(o.died);
+  EXPECT_TRUE(o.ok) << o.caption;
+  EXPECT_EQ(o.caption.rfind("16777216 \u00d7 2 \u00b7 PSD", 0), 0u) << o.caption;
   EXPECT_LT(o.peak_mb, 64);
 }
 

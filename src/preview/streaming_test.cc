@@ -1,8 +1,9 @@
-// The formats read row by row (TGA, PSD, TIFF strips and tiles): files
+// The formats read row by row (TGA, PSD, PNG, TIFF strips and tiles): files
 // written here from known pixels, in every layout the format has, must give
 // the thumbnail a plain box average of those pixels gives. A row order read
 // backwards, a channel swapped or a packet lost shows as a large difference.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstdlib>
 #include <array>
@@ -358,6 +359,139 @@ TEST(StreamedPsd, APackedRowClaimingMoreThanTheChannelHoldsIsDamaged) {
   EXPECT_EQ(t.error, "Damaged PSD: corrupt");
 }
 
+TEST(StreamedPsd, ARowTooWideToHoldIsReadInPiecesToTheSameAverage) {
+  // 200,000 pixels: pieces end inside a thumbnail pixel and inside a run.
+  for (const PsdCase& c : {PsdCase{8, 4, true}, PsdCase{16, 3, false}}) {
+    const std::string what = std::to_string(c.depth) + "-bit " + std::to_string(c.channels) +
+                             " channels " + (c.rle ? "RLE" : "raw");
+    const Image im = pattern(200'000, 5, c.channels >= 4);
+    expect_thumbnail_of(thumbnail_of(write_psd(c, im)), im, 1, what);
+  }
+}
+
+// ---- PNG, written here with zlib ----
+
+struct PngCase {
+  int colour_type, depth;  // as in IHDR
+  bool interlaced;
+};
+
+std::string name_of(const PngCase& c) {
+  const char* types[] = {"grey", "", "RGB", "palette", "grey+alpha", "", "RGBA"};
+  return std::to_string(c.depth) + "-bit " + types[c.colour_type] +
+         (c.interlaced ? " interlaced" : " plain");
+}
+
+std::string png_chunk(const std::string& type, const std::string& data) {
+  const std::string body = type + data;
+  const uLong crc = ::crc32(0, reinterpret_cast<const Bytef*>(body.data()), body.size());
+  return be(data.size(), 4) + body + be(crc, 4);
+}
+
+// A PNG of `im`, and in `seen` the pixels it holds: grey from red, 16-bit
+// samples with a low byte of their own (8-bit output keeps the high one),
+// a palette of 2^depth colours whose first entries are part transparent
+// (tRNS), the index made from the pixel's position.
+std::string write_png(const PngCase& c, const Image& im, Image& seen) {
+  seen = im;
+  const bool palette = c.colour_type == 3, grey = c.colour_type == 0 || c.colour_type == 4;
+  const bool alpha = c.colour_type == 4 || c.colour_type == 6;
+  const int colours = 1 << c.depth;
+  auto entry = [colours](int i) {
+    return std::array<std::uint8_t, 4>{static_cast<std::uint8_t>(255 - i * 255 / colours),
+                                       static_cast<std::uint8_t>(i * 97 % 256),
+                                       static_cast<std::uint8_t>(i * 255 / colours),
+                                       static_cast<std::uint8_t>(i < colours / 2 ? i * 3 : 255)};
+  };
+  // Every pixel's samples, full width.
+  std::vector<std::vector<int>> values(static_cast<std::size_t>(im.w) * im.h);
+  for (int y = 0; y < im.h; ++y) {
+    for (int x = 0; x < im.w; ++x) {
+      std::uint8_t* p = seen.at(x, y);
+      std::vector<int>& v = values[static_cast<std::size_t>(y) * im.w + x];
+      if (palette) {
+        const int i = (x / 5 + y * 3) % colours;
+        v = {i};
+        const auto e = entry(i);
+        std::copy(e.begin(), e.end(), p);
+        continue;
+      }
+      const int wide = c.depth == 16 ? 256 : 1;
+      if (grey) p[1] = p[2] = p[0];
+      if (!alpha) p[3] = 255;
+      for (int k = 0; k < (grey ? 1 : 3); ++k) v.push_back(p[k] * wide + (x * 13 + k) % wide);
+      if (alpha) v.push_back(p[3] * wide + x % wide);
+    }
+  }
+  // The rows as stored: the whole image, or Adam7's seven passes one after
+  // the other, each row a filter byte and its pixels' packed samples.
+  static const int x0[] = {0, 4, 0, 2, 0, 1, 0}, y0[] = {0, 0, 4, 0, 2, 0, 1};
+  static const int dx[] = {8, 8, 4, 4, 2, 2, 1}, dy[] = {8, 8, 8, 4, 4, 2, 2};
+  std::string raw;
+  for (int pass = 0; pass < (c.interlaced ? 7 : 1); ++pass) {
+    const int left = c.interlaced ? x0[pass] : 0, top = c.interlaced ? y0[pass] : 0;
+    const int xs = c.interlaced ? dx[pass] : 1, ys = c.interlaced ? dy[pass] : 1;
+    if (left >= im.w) continue;  // an empty pass has no rows at all
+    for (int y = top; y < im.h; y += ys) {
+      raw += '\0';
+      std::uint32_t bits = 0;
+      int held = 0;
+      for (int x = left; x < im.w; x += xs) {
+        for (int v : values[static_cast<std::size_t>(y) * im.w + x]) {
+          if (c.depth == 16) {
+            raw += be(v, 2);
+            continue;
+          }
+          bits = bits << c.depth | v, held += c.depth;
+          if (held == 8) raw += static_cast<char>(bits), bits = 0, held = 0;
+        }
+      }
+      if (held > 0) raw += static_cast<char>(bits << (8 - held));
+    }
+  }
+  uLongf packed_size = ::compressBound(raw.size());
+  std::string packed(packed_size, '\0');
+  ::compress2(reinterpret_cast<Bytef*>(packed.data()), &packed_size,
+              reinterpret_cast<const Bytef*>(raw.data()), raw.size(), 6);
+  packed.resize(packed_size);
+  std::string png = "\x89PNG\r\n\x1a\n";
+  png += png_chunk("IHDR", be(im.w, 4) + be(im.h, 4) + static_cast<char>(c.depth) +
+                               static_cast<char>(c.colour_type) + std::string(2, '\0') +
+                               static_cast<char>(c.interlaced ? 1 : 0));
+  if (palette) {
+    std::string plte, trns;
+    for (int i = 0; i < colours; ++i) {
+      const auto e = entry(i);
+      plte += std::string(e.begin(), e.begin() + 3);
+      if (i < colours / 2) trns += static_cast<char>(e[3]);
+    }
+    png += png_chunk("PLTE", plte) + png_chunk("tRNS", trns);
+  }
+  return png + png_chunk("IDAT", packed) + png_chunk("IEND", "");
+}
+
+TEST(StreamedPng, EveryColourTypeDepthAndInterlaceGivesTheBoxAverage) {
+  // 600 x 403 is scaled; 13 x 6 and 7 x 2 are shown as they are, so a pixel
+  // of a pass put in the wrong place shows, and some of their passes are
+  // empty.
+  for (const auto& [w, h] : {std::pair{600, 403}, std::pair{13, 6}, std::pair{7, 2}}) {
+    for (const auto& [type, depth] : {std::pair{0, 8}, std::pair{0, 16}, std::pair{4, 8},
+                                      std::pair{4, 16}, std::pair{2, 8}, std::pair{2, 16},
+                                      std::pair{6, 8}, std::pair{6, 16}, std::pair{3, 8},
+                                      std::pair{3, 4}, std::pair{3, 1}}) {
+      for (bool interlaced : {true, false}) {
+        const PngCase c{type, depth, interlaced};
+        const std::string what = name_of(c) + " " + std::to_string(w) + "x" + std::to_string(h);
+        Image seen;
+        const std::string file = write_png(c, pattern(w, h, type == 4 || type == 6), seen);
+        Thumbnail t = thumbnail_of(file);
+        EXPECT_EQ(t.format, Format::png) << what;
+        expect_thumbnail_of(t, seen, 1, what);
+      }
+    }
+  }
+}
+
 // ---- TIFF, through ImageMagick ----
 
 TEST(StreamedTiff, StripsAndTilesGiveTheBoxAverage) {
@@ -383,6 +517,78 @@ TEST(StreamedTiff, StripsAndTilesGiveTheBoxAverage) {
                                 "rgb:pixels.rgb " + c.options + " " + c.name;
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     expect_thumbnail_of(thumbnail_of_file(dir / c.name, nullptr), im, 1, c.name);
+  }
+}
+
+TEST(StreamedTiff, AStripOrTileThatCannotBeReadEndsThePictureThere) {
+  if (std::system("convert -version >/dev/null 2>&1") != 0) GTEST_SKIP() << "needs convert";
+  TempDir dir;
+  const Image im = pattern(600, 403, false);
+  std::string raw;
+  for (int y = 0; y < im.h; ++y) {
+    for (int x = 0; x < im.w; ++x) raw.append(reinterpret_cast<const char*>(im.at(x, y)), 3);
+  }
+  testing::write_file(dir / "pixels.rgb", raw);
+  const struct {
+    const char* name;
+    const char* options;
+    int offsets_tag;
+    std::uint32_t pieces, broken;
+    int cut;  // the first row not shown
+  } cases[] = {
+      // Strip 20 of 58: on one thread or several, the same picture.
+      {"strips.tif", "-define tiff:rows-per-strip=7", 273, 58, 20, 20 * 7},
+      // Tile 4 of the third row of tiles leaves out that whole row.
+      {"tiles.tif", "-define tiff:tile-geometry=64x48", 324, 90, 2 * 10 + 4, 2 * 48},
+  };
+  for (const auto& c : cases) {
+    const std::string command = "cd '" + dir.path() +
+                                "' && convert -size 600x403 -depth 8 rgb:pixels.rgb -compress None " +
+                                c.options + " " + c.name;
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    // The piece's data moved past the end of the file.
+    std::string file = testing::read_file(dir / c.name);
+    ASSERT_EQ(file.compare(0, 2, "II"), 0);
+    auto u16 = [&](std::size_t at) { return std::uint8_t(file[at]) | std::uint8_t(file[at + 1]) << 8; };
+    auto u32 = [&](std::size_t at) { return std::uint32_t(u16(at)) | std::uint32_t(u16(at + 2)) << 16; };
+    const std::size_t ifd = u32(4);
+    std::size_t offsets = 0;
+    for (int i = 0; i < u16(ifd); ++i) {
+      const std::size_t e = ifd + 2 + 12 * i;
+      if (u16(e) == c.offsets_tag) {
+        ASSERT_EQ(u16(e + 2), 4) << c.name;  // LONG
+        ASSERT_EQ(u32(e + 4), c.pieces) << c.name;
+        offsets = u32(e + 8);
+      }
+    }
+    ASSERT_NE(offsets, 0u) << c.name;
+    file.replace(offsets + c.broken * 4, 4, std::string("\0\xff\xff\x7f", 4));
+    testing::write_file(dir / c.name, file);
+
+    const Thumbnail t = thumbnail_of_file(dir / c.name, nullptr);
+    ASSERT_TRUE(t.ok()) << c.name << ": " << t.error;
+    int tw = 0, th = 0;
+    const std::vector<std::uint8_t> want = box_average(im, tw, th);
+    ASSERT_EQ(t.width, tw);
+    ASSERT_EQ(t.height, th);
+    // Rows above the cut are the picture's, rows from it on the
+    // checkerboard (a thumbnail row with rows of both is left out).
+    for (int ty = 0; ty < th; ++ty) {
+      int first = im.h, last = -1;
+      for (int y = 0; y < im.h; ++y) {
+        if (y * th / im.h == ty) first = std::min(first, y), last = y;
+      }
+      if (last >= c.cut && first < c.cut) continue;
+      for (int x = 0; x < tw; ++x) {
+        for (int k = 0; k < 3; ++k) {
+          const std::size_t i = (static_cast<std::size_t>(ty) * tw + x) * 3 + k;
+          const int expected = last < c.cut ? want[i] : (x / 8 + ty / 8) % 2 == 0 ? 204 : 153;
+          ASSERT_LE(std::abs(t.rgb[i] - expected), 1)
+              << c.name << ": pixel (" << x << ", " << ty << ") channel " << k << " is "
+              << int(t.rgb[i]) << ", not " << expected;
+        }
+      }
+    }
   }
 }
 
