@@ -10,6 +10,7 @@
 #include "platform/utf16.h"
 #include "platform/windowsRules.h"
 #include "platform/winSupport.h"
+#include "text/asciiCase.h"
 #include "text/pathText.h"
 
 namespace velmora::platform {
@@ -160,11 +161,7 @@ bool same_file_name(std::string_view a, std::string_view b) {
   auto ascii = [](std::string_view s) {
     return std::all_of(s.begin(), s.end(), [](char c) { return (c & 0x80) == 0; });
   };
-  if (ascii(a) && ascii(b)) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
-  }
+  if (ascii(a) && ascii(b)) return text::equal_ignoring_ascii_case(a, b);
   std::u16string x, y;
   if (!utf16_of_utf8(a, x) || !utf16_of_utf8(b, y)) return false;
   return ::CompareStringOrdinal(reinterpret_cast<const wchar_t*>(x.data()),

@@ -4,14 +4,12 @@
 
 #include "platform/system.h"
 #include "shader/displayText.h"
+#include "text/counts.h"
 
 namespace velmora {
 namespace {
 
-// "3 images", "1 image": the one place these notes count images.
-std::string images_count(std::size_t n) {
-  return with_thousands(n) + (n == 1 ? " image" : " images");
-}
+std::string images_count(std::size_t n) { return text::counted(n, "image", "images"); }
 
 std::string name_list(const std::vector<std::string>& names) {
   std::string out;
