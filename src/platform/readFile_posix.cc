@@ -48,8 +48,9 @@ ReadFile::~ReadFile() {
 }
 
 int ReadFile::open(const std::string& path) {
-  // O_NONBLOCK: a FIFO or device given an image's name must not hang us.
-  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  // O_NONBLOCK: a FIFO or device given an image's name must not hang us;
+  // O_NOCTTY: nor may a terminal become ours, whose hang-up would end us.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return errno;
   handle_ = fd;
   struct stat st;

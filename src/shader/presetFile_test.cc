@@ -2,12 +2,14 @@
 // once, without waiting and without reading it.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <future>
 #include <cstdlib>
+#include <cstdio>
 #include <string>
 
 #include "shader/presetReader.h"
@@ -78,6 +80,34 @@ TEST(PresetFile, RefusesWhatIsNoPresetFileNamingIt) {
   PresetResult r = read_preset_file(dir / "at cap.cbr");
   ASSERT_TRUE(r.ok()) << r.error;
   EXPECT_EQ(r.preset.images.front(), std::string(max_preset_bytes - one_image().size(), ' ') + "a.jpg");
+}
+
+// A link named .cbr to a terminal: refused, and the terminal does not become
+// the program's own (a program started as a session's leader, as a service
+// is, would else take the terminal's hang-up for the end of the session).
+// The read is made by a child that leads a session of its own.
+TEST(PresetFile, ATerminalNamedCbrIsRefusedAndNotTakenAsTheProgramsOwn) {
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  TempDir dir;
+  ASSERT_EQ(::symlink(::ptsname(master), (dir / "terminal.cbr").c_str()), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::setsid() < 0) std::_Exit(2);
+    const std::string error = read_preset_file(dir / "terminal.cbr").error;
+    if (error.find("it is not a file but a device, FIFO or socket") == std::string::npos) {
+      std::_Exit(3);
+    }
+    // Only a process with a controlling terminal can open /dev/tty.
+    std::_Exit(::open("/dev/tty", O_RDONLY | O_NOCTTY) < 0 ? 0 : 4);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ::close(master);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "3: not refused; 4: the terminal became the child's own";
 }
 
 // As root, the read is made by a child that has become "nobody".
