@@ -9,10 +9,12 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <thread>
 
 #include "gui/app/guiTestFixture.h"
 #include "gui/folder/folderListing.h"
 #include "gui/open/openPreset.h"
+#include "platform/folderReader.h"
 #include "shader/shaderWriter.h"
 #include "text/pathText.h"
 
@@ -138,6 +140,35 @@ TEST_F(Open, CtrlOFillsTheWindowGenerateWritesItAgainAndUndoGoesBack) {
   ASSERT_TRUE(pump_until([&] { return seen() == before; }))
       << w().get_var(folder_var) << " / " << w().get_var(shader_var);
   EXPECT_FALSE(note_shown());
+}
+
+// A folder slower to list than the folder event waits for: its images come
+// with the listing's end, and Undo still takes the Open back in one step,
+// from Done too, with no note of images cleared.
+TEST_F(Open, ASlowListingFillsTheListOnceShownAndUndoIsOneStep) {
+  if (!can_press_keys()) GTEST_SKIP() << "needs xdotool";
+  Names names;
+  for (int i = 0; i < 80; ++i) names.push_back("tex" + std::to_string(i) + ".png");
+  const std::string folder = folder_with(names);
+  const std::string preset = written({"tex7.png", "tex3.png"}, folder);
+  something_built();
+  invoke(key_generate);
+  ASSERT_TRUE(pump_until([&] { return !state_.written.empty(); }));
+  const Seen done = seen();
+  platform::set_list_hook_for_testing(
+      [](std::size_t) { std::this_thread::sleep_for(std::chrono::milliseconds(2)); });
+  open_by_button(preset);
+  ASSERT_TRUE(pump_until([&] { return listing_busy(state_); })) << "listed within the budget";
+  ASSERT_TRUE(filled({"tex7.png", "tex3.png"}));
+  platform::set_list_hook_for_testing(nullptr);
+  EXPECT_EQ(w().get_var(shader_var), "Oak");
+  EXPECT_EQ(get(key_generate, "-text"), "Generate") << "an Open leaves Done";
+  EXPECT_EQ(w().call({"winfo", "ismapped", w().path(key_cleared_note)}).str(), "0");
+  w().call({"focus", "-force", w().path(key_available)});
+  press("ctrl+z");
+  ASSERT_TRUE(pump_until([&] { return seen() == done; }))
+      << w().get_var(folder_var) << " / " << w().get_var(shader_var);
+  EXPECT_EQ(get(key_generate, "-text"), "Done");
 }
 
 TEST_F(Open, APresetOfNoChannelsTakesOnlyItsName) {
