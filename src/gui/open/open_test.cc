@@ -248,13 +248,12 @@ TEST_F(Open, ARefusedFileLeavesTheWindowAsItWas) {
   ASSERT_EQ(::mkfifo((odd / "fifo.cbr").c_str(), 0600), 0);
   std::filesystem::create_directory(odd / "folder.cbr");
   write_file(odd / "big.cbr", std::string(2 * 1024 * 1024, 'a'));
-  const Names files = {hostile + "another_shader.cbr", hostile + "not_text.cbr",
-                       hostile + "cut_off.cbr",        hostile + "unbalanced_braces.cbr",
-                       hostile + "tag_out_of_order.cbr", hostile + "format_mismatch.cbr",
-                       hostile + "two_folders.cbr",    hostile + "path_control.cbr",
-                       hostile + "path_not_utf8.cbr",  odd / "fifo.cbr",
-                       odd / "folder.cbr",             odd / "big.cbr",
-                       odd / "gone.cbr"};
+  // Every hand-made hostile preset, and what is no file to read.
+  Names files = {odd / "fifo.cbr", odd / "folder.cbr", odd / "big.cbr", odd / "gone.cbr"};
+  for (const auto& entry : std::filesystem::directory_iterator(hostile)) {
+    files.push_back(entry.path().string());
+  }
+  ASSERT_GE(files.size(), 4u + 9u);
   for (const std::string& file : files) {
     SCOPED_TRACE(file);
     open_preset(w(), state_, file);
