@@ -323,6 +323,9 @@ void dispatch(TkWindow& window, LoopState& state, const WindowEvent& event) {
     case EventId::open:
       on_open(window, state, output_folder_in_use(state));
       break;
+    case EventId::open_answered:
+      on_open_answered(window, state);
+      break;
     case EventId::opened:
       on_opened(window, state);
       break;

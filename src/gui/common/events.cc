@@ -79,6 +79,7 @@ constexpr EventRow event_table[] = {
     {key_field_left, EventId::field_left, by_window, Carries::list},
     {key_any_case, EventId::any_case, by_user, Carries::nothing},
     {key_open, EventId::open, by_user, Carries::nothing},
+    {key_open_answered, EventId::open_answered, by_window, Carries::nothing},
     // What an Open changes is the user's step, though a worker brings it.
     {key_opened, EventId::opened, by_user, Carries::nothing},
     {key_find_them, EventId::find_them, by_user, Carries::nothing},

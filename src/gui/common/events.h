@@ -82,6 +82,7 @@ enum class EventId {
   any_case,
   // Open…, its worker's end; Find them…, its folder chosen and looked at.
   open,
+  open_answered,
   opened,
   find_them,
   find_chosen,

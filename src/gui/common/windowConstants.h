@@ -265,6 +265,7 @@ inline constexpr std::string_view label_undo = "Undo";
 // Find them…, the folder chosen for it and the worker that looks there.
 inline constexpr std::string_view key_open = "-OPEN-";
 inline constexpr std::string_view key_opened = "-OPENED-";
+inline constexpr std::string_view key_open_answered = "-OPEN-ANSWERED-";
 inline constexpr std::string_view key_open_note = "-OPEN-NOTE-";
 inline constexpr std::string_view key_find_them = "-FIND-THEM-";
 inline constexpr std::string_view key_find_chosen = "-FIND-CHOSEN-";

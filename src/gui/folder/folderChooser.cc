@@ -114,13 +114,6 @@ void take_answer(TkWindow& window, LoopState& state, ChooserFor purpose,
   }
 }
 
-// The portal's name for the main window: "x11:" and its X id in hex.
-std::string parent_window(TkWindow& window) {
-  std::string id = window.call({"wm", "frame", "."}).str();
-  if (id.rfind("0x", 0) == 0) id.erase(0, 2);
-  return "x11:" + id;
-}
-
 }  // namespace
 
 void build_folder_rows(TkWindow& window, int row) {
@@ -204,7 +197,7 @@ void on_browse(TkWindow& window, LoopState& state, ChooserFor purpose) {
   request.purpose = purpose;
   const std::string title(title_for(purpose));
   request.job = window.run_in_background(
-      [answer, parent = parent_window(window), title](const std::atomic<bool>& cancelled) {
+      [answer, parent = portal_parent(window), title](const std::atomic<bool>& cancelled) {
         *answer = portal::choose_folder(parent, title, cancelled);
       },
       key_portal_answered);

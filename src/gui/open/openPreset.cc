@@ -14,6 +14,7 @@
 #include "gui/common/windowConstants.h"
 #include "platform/folderReader.h"
 #include "platform/system.h"
+#include "portal/folderPortal.h"
 #include "shader/movedTextures.h"
 #include "shader/presetReader.h"
 #include "text/pathText.h"
@@ -23,6 +24,10 @@ namespace {
 
 constexpr const char* note_frame = ".lists.opened";
 constexpr std::string_view open_title = "Open a Preset";
+constexpr std::string_view filter_name = "Shader presets";
+// How long Open… waits for the portal to say it is not there, so that Tk's
+// dialog opens at once then (as Browse waits).
+constexpr std::chrono::milliseconds portal_budget{50};
 // Dark red on the list's white (about 8:1); the note names them as well,
 // so the colour is never the only sign.
 constexpr const char* missing_colour = "#b00000";
@@ -67,6 +72,11 @@ struct Look {
 }  // namespace
 
 struct Opening {
+  // The portal's dialog, while it is open, and the folder it opened in.
+  std::shared_ptr<BackgroundJob> askJob;
+  std::shared_ptr<portal::FolderChoice> answer;
+  std::string askedIn;
+
   std::shared_ptr<BackgroundJob> readJob;
   std::shared_ptr<Read> read;
   std::shared_ptr<BackgroundJob> lookJob;
@@ -148,14 +158,16 @@ void build_open(TkWindow& window) {
                window.event_command(key_open)});
 }
 
-void on_open(TkWindow& window, LoopState& state, const std::string& start_folder) {
+namespace {
+
+void tk_dialog(TkWindow& window, LoopState& state, const std::string& start_folder) {
   // The dialog belongs to the window it was asked from; the keys go back.
   const std::string focused = window.call({"focus"}).str();
   const std::string parent =
       focused.empty() ? std::string(".") : window.call({"winfo", "toplevel", focused}).str();
   std::vector<Obj> words = {
       "tk_getOpenFile", "-parent", parent, "-title", open_title, "-filetypes",
-      Obj::list({Obj::list({"Shader presets", Obj::list({".cbr"})})})};
+      Obj::list({Obj::list({filter_name, Obj::list({".cbr"})})})};
   if (!start_folder.empty() && platform::is_folder(start_folder)) {
     words.insert(words.end(), {"-initialdir", start_folder});
   }
@@ -164,6 +176,56 @@ void on_open(TkWindow& window, LoopState& state, const std::string& start_folder
     window.call({"focus", "-force", focused});
   }
   if (!chosen.empty()) open_preset(window, state, chosen);
+}
+
+void take_answer(TkWindow& window, LoopState& state, const portal::FolderChoice& answer,
+                 const std::string& start_folder) {
+  switch (answer.outcome) {
+    case portal::Outcome::unavailable:
+      tk_dialog(window, state, start_folder);
+      break;
+    case portal::Outcome::chosen:
+      open_preset(window, state, answer.folder);
+      break;
+    case portal::Outcome::cancelled:
+      break;
+  }
+}
+
+}  // namespace
+
+void on_open(TkWindow& window, LoopState& state, const std::string& start_folder) {
+  if (window.call({"tk", "windowingsystem"}).str() != "x11") {
+    tk_dialog(window, state, start_folder);
+    return;
+  }
+  Opening& opening = opening_of(state);
+  if (opening.askJob && !opening.askJob->finished()) return;  // its dialog is open
+  auto answer = std::make_shared<portal::FolderChoice>();
+  opening.answer = answer;
+  opening.askedIn = start_folder;
+  opening.askJob = window.run_in_background(
+      [answer, parent = portal_parent(window), start = start_folder](
+          const std::atomic<bool>& cancelled) {
+        *answer = portal::choose_file(parent, std::string(open_title), std::string(filter_name),
+                                      "*.cbr", start, cancelled);
+      },
+      key_open_answered);
+  if (opening.askJob->wait_for(portal_budget)) {
+    opening.askJob->cancel();  // answered here; its end event is not needed
+    opening.askJob.reset();
+    take_answer(window, state, *answer, start_folder);
+  }
+}
+
+void on_open_answered(TkWindow& window, LoopState& state) {
+  if (!state.opening || !state.opening->askJob ||
+      !state.opening->askJob->wait_for(std::chrono::milliseconds(0))) {
+    return;
+  }
+  Opening& opening = *state.opening;
+  opening.askJob.reset();
+  take_answer(window, state, *opening.answer, opening.askedIn);
 }
 
 void open_preset(TkWindow& window, LoopState& state, const std::string& path) {

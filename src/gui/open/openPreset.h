@@ -26,8 +26,12 @@ namespace velmora::gui {
 void build_open(TkWindow& window);
 
 // Open…: the system's file dialog for a .cbr in `start_folder` (when it is
-// a folder); the file chosen is read as open_preset does.
+// a folder); the file chosen is read as open_preset does. On X11 the
+// desktop portal's dialog is asked first, on a worker, as Browse asks it
+// (its answer, if it takes longer than a moment, comes as
+// key_open_answered); without a portal, Tk's dialog opens.
 void on_open(TkWindow& window, LoopState& state, const std::string& start_folder);
+void on_open_answered(TkWindow& window, LoopState& state);
 // Starts reading the preset at `path` on a worker; key_opened brings it.
 // A newer Open cancels an older reading.
 void open_preset(TkWindow& window, LoopState& state, const std::string& path);
