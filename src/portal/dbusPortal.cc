@@ -52,9 +52,57 @@ void add_option(DBusMessageIter* dict, const char* key, int type, const void* va
   dbus_message_iter_close_container(dict, &entry);
 }
 
-// OpenFile for one folder; returns the request's object path, or "".
+// What OpenFile is asked for: a folder, or a file of one pattern
+// ("*.cbr") from `start` (the dialog's first folder; "" for its own).
+struct Wanted {
+  bool directory = true;
+  std::string filter_name, pattern, start;
+};
+
+// The "filters" option: one filter {name, [(0, glob)]}.
+void add_filter(DBusMessageIter* dict, const Wanted& wanted) {
+  DBusMessageIter entry, variant, filters, filter, patterns, pattern;
+  const char* key = "filters";
+  const char* name = wanted.filter_name.c_str();
+  const char* glob = wanted.pattern.c_str();
+  const dbus_uint32_t glob_kind = 0;
+  dbus_message_iter_open_container(dict, DBUS_TYPE_DICT_ENTRY, nullptr, &entry);
+  dbus_message_iter_append_basic(&entry, DBUS_TYPE_STRING, &key);
+  dbus_message_iter_open_container(&entry, DBUS_TYPE_VARIANT, "a(sa(us))", &variant);
+  dbus_message_iter_open_container(&variant, DBUS_TYPE_ARRAY, "(sa(us))", &filters);
+  dbus_message_iter_open_container(&filters, DBUS_TYPE_STRUCT, nullptr, &filter);
+  dbus_message_iter_append_basic(&filter, DBUS_TYPE_STRING, &name);
+  dbus_message_iter_open_container(&filter, DBUS_TYPE_ARRAY, "(us)", &patterns);
+  dbus_message_iter_open_container(&patterns, DBUS_TYPE_STRUCT, nullptr, &pattern);
+  dbus_message_iter_append_basic(&pattern, DBUS_TYPE_UINT32, &glob_kind);
+  dbus_message_iter_append_basic(&pattern, DBUS_TYPE_STRING, &glob);
+  dbus_message_iter_close_container(&patterns, &pattern);
+  dbus_message_iter_close_container(&filter, &patterns);
+  dbus_message_iter_close_container(&filters, &filter);
+  dbus_message_iter_close_container(&variant, &filters);
+  dbus_message_iter_close_container(&entry, &variant);
+  dbus_message_iter_close_container(dict, &entry);
+}
+
+// The "current_folder" option: the folder's bytes with their final zero.
+void add_current_folder(DBusMessageIter* dict, const std::string& folder) {
+  DBusMessageIter entry, variant, bytes;
+  const char* key = "current_folder";
+  const char* data = folder.c_str();
+  dbus_message_iter_open_container(dict, DBUS_TYPE_DICT_ENTRY, nullptr, &entry);
+  dbus_message_iter_append_basic(&entry, DBUS_TYPE_STRING, &key);
+  dbus_message_iter_open_container(&entry, DBUS_TYPE_VARIANT, "ay", &variant);
+  dbus_message_iter_open_container(&variant, DBUS_TYPE_ARRAY, "y", &bytes);
+  dbus_message_iter_append_fixed_array(&bytes, DBUS_TYPE_BYTE, &data,
+                                       static_cast<int>(folder.size() + 1));
+  dbus_message_iter_close_container(&variant, &bytes);
+  dbus_message_iter_close_container(&entry, &variant);
+  dbus_message_iter_close_container(dict, &entry);
+}
+
+// OpenFile for one folder or file; returns the request's object path, or "".
 std::string open_file(DBusConnection* c, const std::string& parent, const std::string& title,
-                      const std::string& token) {
+                      const std::string& token, const Wanted& wanted) {
   Message open(dbus_message_new_method_call(portal_name, portal_path, chooser_interface,
                                             "OpenFile"));
   const char* parent_text = parent.c_str();
@@ -67,7 +115,12 @@ std::string open_file(DBusConnection* c, const std::string& parent, const std::s
   dbus_message_iter_append_basic(&it, DBUS_TYPE_STRING, &title_text);
   dbus_message_iter_open_container(&it, DBUS_TYPE_ARRAY, "{sv}", &dict);
   add_option(&dict, "handle_token", DBUS_TYPE_STRING, &token_text);
-  add_option(&dict, "directory", DBUS_TYPE_BOOLEAN, &yes);
+  if (wanted.directory) {
+    add_option(&dict, "directory", DBUS_TYPE_BOOLEAN, &yes);
+  } else {
+    add_filter(&dict, wanted);
+  }
+  if (!wanted.start.empty()) add_current_folder(&dict, wanted.start);
   add_option(&dict, "modal", DBUS_TYPE_BOOLEAN, &yes);
   dbus_message_iter_close_container(&it, &dict);
   Message reply = call(c, open.get(), call_timeout_ms);
@@ -155,20 +208,31 @@ std::string next_token() {
   return "velmora" + std::to_string(::getpid()) + "_" + std::to_string(++count);
 }
 
-}  // namespace
-
-FolderChoice choose_folder(const std::string& parent_window, const std::string& title,
-                           const std::atomic<bool>& cancelled) {
+FolderChoice ask(const std::string& parent_window, const std::string& title, const Wanted& wanted,
+                 const std::atomic<bool>& cancelled) {
   Connection c = connect_session();
   if (!c || chooser_version(c.get()) < folder_version) return {};
   const std::string token = next_token();
   // Listening before asking: the answer may come at once.
   std::string expected = request_path(dbus_bus_get_unique_name(c.get()), token);
   listen_for_response(c.get(), expected);
-  const std::string handle = open_file(c.get(), parent_window, title, token);
+  const std::string handle = open_file(c.get(), parent_window, title, token, wanted);
   if (handle.empty()) return {};
   if (handle != expected) listen_for_response(c.get(), handle);
   return wait_for_answer(c.get(), handle, cancelled);
+}
+
+}  // namespace
+
+FolderChoice choose_folder(const std::string& parent_window, const std::string& title,
+                           const std::atomic<bool>& cancelled) {
+  return ask(parent_window, title, Wanted{}, cancelled);
+}
+
+FolderChoice choose_file(const std::string& parent_window, const std::string& title,
+                         const std::string& filter_name, const std::string& pattern,
+                         const std::string& start_folder, const std::atomic<bool>& cancelled) {
+  return ask(parent_window, title, Wanted{false, filter_name, pattern, start_folder}, cancelled);
 }
 
 }  // namespace velmora::portal

@@ -1,8 +1,9 @@
-// Choosing a folder through the desktop's own dialog: the XDG desktop
-// portal's FileChooser on the session bus (OpenFile with "directory"), which
-// GNOME and KDE answer with their dialogs. No Tk here.
+// Choosing a folder, or one file, through the desktop's own dialog: the XDG
+// desktop portal's FileChooser on the session bus (OpenFile, with
+// "directory" for a folder), which GNOME and KDE answer with their dialogs.
+// No Tk here.
 //
-// choose_folder blocks until the user answers, so it runs on a worker; it
+// choose_folder and choose_file block until the user answers, so it runs on a worker; it
 // talks to the bus on a connection of its own and touches nothing shared.
 #ifndef VELMORA_PORTAL_FOLDERPORTAL_H_
 #define VELMORA_PORTAL_FOLDERPORTAL_H_
@@ -21,7 +22,7 @@ enum class Outcome {
 
 struct FolderChoice {
   Outcome outcome = Outcome::unavailable;
-  std::string folder;  // when chosen: the folder's path
+  std::string folder;  // when chosen: the folder's path (choose_file: the file's)
 };
 
 // Asks the portal for a folder, for the window `parent_window` names
@@ -30,6 +31,13 @@ struct FolderChoice {
 // started. Returns at once with `unavailable` when there is no portal.
 FolderChoice choose_folder(const std::string& parent_window, const std::string& title,
                            const std::atomic<bool>& cancelled);
+
+// The same for one file matching the glob `pattern` ("*.cbr"), offered
+// under `filter_name`, the dialog opening in `start_folder` ("" for its
+// own choice).
+FolderChoice choose_file(const std::string& parent_window, const std::string& title,
+                         const std::string& filter_name, const std::string& pattern,
+                         const std::string& start_folder, const std::atomic<bool>& cancelled);
 
 // The path of a "file://" URI, percent-escapes decoded; "" for any other.
 std::string path_of_file_uri(std::string_view uri);

@@ -8,6 +8,11 @@ FolderChoice choose_folder(const std::string&, const std::string&, const std::at
   return {};
 }
 
+FolderChoice choose_file(const std::string&, const std::string&, const std::string&,
+                         const std::string&, const std::string&, const std::atomic<bool>&) {
+  return {};
+}
+
 bool show_items(const std::string&) { return false; }
 
 }  // namespace velmora::portal

@@ -20,6 +20,7 @@
 #include "gui/undo/undo.h"
 #include "gui/common/widgets.h"
 #include "gui/common/windowLook.h"
+#include "gui/open/openPreset.h"
 #include "platform/desktop.h"
 
 namespace velmora::gui {
@@ -78,6 +79,10 @@ void show_generated(TkWindow& window, LoopState& state, const Generated& generat
 // After a folder was made or chosen, a missing folder is not offered again.
 void generate(TkWindow& window, LoopState& state, const WindowEvent& event,
               bool offer_ways = true) {
+  if (const std::string missing = missing_for_generate(state); !missing.empty()) {
+    show_error(window, missing);
+    return;
+  }
   show_generated(window, state,
                  on_generate(window, state, event, output_folder_in_use(state), offer_ways));
 }
@@ -115,20 +120,32 @@ void pick_recent(TkWindow& window, LoopState& state, int entry) {
 }
 
 // A new folder event empties the preview; a folder shown takes the files
-// dropped from it.
+// dropped from it, or an opened preset's images (emptying the list for
+// them is no loss to note).
 void folder_event(TkWindow& window, LoopState& state, const WindowEvent& event) {
   state.folderText = event.folder;
-  const std::size_t had = state.selected.size();
+  const bool opened = begin_opened_folder(window, state);
+  const std::size_t had = opened ? 0 : state.selected.size();
   const FolderEvent outcome = on_folder(window, state, event);
   if (outcome != FolderEvent::ignored) clear_preview(window, state);
-  if (outcome == FolderEvent::shown) add_dropped_files(window, state);
+  if (outcome == FolderEvent::shown) {
+    add_dropped_files(window, state);
+    fill_opened(window, state);
+  }
   after_folder_event(window, state, outcome, had);
 }
 
 void listed(TkWindow& window, LoopState& state, int generation) {
   if (on_listed(window, state, generation)) {
     add_dropped_files(window, state);
+    fill_opened(window, state);
     after_listing_shown(window, state);
+  }
+}
+
+void drop(TkWindow& window, LoopState& state) {
+  if (const std::optional<std::string> preset = on_drop(window, state)) {
+    open_preset(window, state, *preset);
   }
 }
 
@@ -184,7 +201,7 @@ void dispatch(TkWindow& window, LoopState& state, const WindowEvent& event) {
       on_sort(window, state, window.get_var(sort_var) == "1");
       break;
     case EventId::drop:
-      on_drop(window, state);
+      drop(window, state);
       break;
     case EventId::listed:
       listed(window, state, event.generation);
@@ -303,6 +320,24 @@ void dispatch(TkWindow& window, LoopState& state, const WindowEvent& event) {
     case EventId::any_case:
       on_any_case(window, state, window.get_var(any_case_var) == "1");
       break;
+    case EventId::open:
+      on_open(window, state, output_folder_in_use(state));
+      break;
+    case EventId::open_answered:
+      on_open_answered(window, state);
+      break;
+    case EventId::opened:
+      on_opened(window, state);
+      break;
+    case EventId::find_them:
+      on_browse(window, state, ChooserFor::moved);
+      break;
+    case EventId::find_chosen:
+      on_find_chosen(window, state);
+      break;
+    case EventId::found:
+      on_found(window, state);
+      break;
   }
 }
 
@@ -339,6 +374,7 @@ bool handle_event(TkWindow& window, LoopState& state, const Event& raised) {
     before_event(window, state, *event);
     dispatch(window, state, *event);
     after_event(window, state, *event);
+    after_open_event(window, state);
     update_batch_button(window, state);
   } catch (const std::exception& e) {
     try {

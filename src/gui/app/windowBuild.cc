@@ -21,6 +21,7 @@
 #include "gui/undo/undo.h"
 #include "gui/common/widgets.h"
 #include "gui/common/windowLook.h"
+#include "gui/open/openPreset.h"
 
 namespace velmora::gui {
 namespace {
@@ -91,6 +92,7 @@ void build_window(TkWindow& window) {
   build_preview(window, ".lists.edit");
   build_notes(window);
   build_undo(window);
+  build_open(window);
   define_list_commands(window);
   define_keyboard_commands(window);
   prepare_batch(window);

@@ -282,7 +282,7 @@ TEST_F(Arrange, TabFollowsTheReadingOrder) {
       key_folder,    key_browse,    key_recent,   key_any_case,      key_sort,
       key_available, key_add,       key_selected, key_remove,        key_remove_all,
       key_move_up,   key_move_down, key_shader,   key_output_change, key_generate,
-      key_reset,     key_help,      key_about,    key_quit};
+      key_open,      key_reset,     key_help,     key_about,         key_quit};
   w().call({"focus", "-force", w().path(order[0])});
   for (std::size_t i = 1; i < order.size(); ++i) {
     w().call({"event", "generate", w().call({"focus"}), "<KeyPress>", "-keysym", "Tab"});

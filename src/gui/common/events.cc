@@ -78,6 +78,13 @@ constexpr EventRow event_table[] = {
     // Leaving a field is no action: the notes of the last one stay.
     {key_field_left, EventId::field_left, by_window, Carries::list},
     {key_any_case, EventId::any_case, by_user, Carries::nothing},
+    {key_open, EventId::open, by_user, Carries::nothing},
+    {key_open_answered, EventId::open_answered, by_window, Carries::nothing},
+    // What an Open changes is the user's step, though a worker brings it.
+    {key_opened, EventId::opened, by_user, Carries::nothing},
+    {key_find_them, EventId::find_them, by_user, Carries::nothing},
+    {key_find_chosen, EventId::find_chosen, by_window, Carries::nothing},
+    {key_found, EventId::found, by_window, Carries::nothing},
     {key_settings_tick, EventId::settings_tick, by_window, Carries::entry},
     {key_session_end, EventId::session_end, by_window, Carries::nothing},
 };

@@ -80,6 +80,13 @@ enum class EventId {
   redo,
   field_left,
   any_case,
+  // Open…, its worker's end; Find them…, its folder chosen and looked at.
+  open,
+  open_answered,
+  opened,
+  find_them,
+  find_chosen,
+  found,
   // What is remembered, saved as it changes; the end of the user's session.
   settings_tick,
   session_end,

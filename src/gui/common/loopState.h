@@ -27,6 +27,7 @@ struct GenerateWrite;  // generate.cc
 struct ShowRequest;    // showFile.cc
 struct MakeOutput;     // outputFolder.cc
 struct BatchState;     // batchState.h
+struct Opening;        // openPreset.cc
 
 // State of the loop between events.
 struct LoopState {
@@ -127,6 +128,12 @@ struct LoopState {
   std::optional<history::Snapshot> restoring;
   // The note that a folder event emptied the selected list is showing.
   bool clearedNote = false;
+
+  // A preset opened, its reading, its images waiting for their folder's
+  // listing and those missing (openPreset.h); and the folder Find them…
+  // chose, for key_find_chosen.
+  std::shared_ptr<Opening> opening;
+  std::string chosenFind;
 
   // Keys raised that no handler knows, each said once on standard error.
   std::set<std::string> unknownEvents;

@@ -115,4 +115,10 @@ void make_button(TkWindow& window, std::string_view key, const std::string& path
   window.call({"button", path, "-text", label, "-command", window.event_command(key)});
 }
 
+std::string portal_parent(TkWindow& window) {
+  std::string id = window.call({"wm", "frame", "."}).str();
+  if (id.rfind("0x", 0) == 0) id.erase(0, 2);
+  return "x11:" + id;
+}
+
 }  // namespace velmora::gui

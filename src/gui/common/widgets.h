@@ -20,6 +20,9 @@ void grid_cell(TkWindow& window, const std::string& path, int row, int column,
 // a label on every configure.
 void set_text(TkWindow& window, const std::string& path, std::string_view text);
 
+// The desktop portal's name for the main window: "x11:" and its X id in hex.
+std::string portal_parent(TkWindow& window);
+
 // Makes button `path` labelled `label` that raises `key`, under that key.
 void make_button(TkWindow& window, std::string_view key, const std::string& path,
                  std::string_view label);

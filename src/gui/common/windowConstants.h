@@ -92,7 +92,10 @@ inline constexpr std::string_view help_more_text =
     "Undo and Redo: Ctrl+Z, and Ctrl+Y or Ctrl+Shift+Z, take back the folder, the lists and the name.\n"
     "Any case also lists images whose extensions are in capitals, such as .JPG.\n"
     "The preview shows the image last clicked or reached with the arrow keys, in either list.\n"
-    "Drop a folder on the window to list it, or images of one folder to list it and add them.";
+    "Drop a folder on the window to list it, or images of one folder to list it and add them.\n"
+    "Open\u2026 (Ctrl+O) reads a preset back: its folder, its images in order and its name return;\n"
+    "     change what you like and Generate writes a new preset. Dropping a .cbr opens it too.\n"
+    "Textures moved? The images not found are shown in red; Find them\u2026 picks where they are now.";
 
 // What Help shows: help_text, then help_more_text.
 inline std::string_view help_shown_text() {
@@ -256,6 +259,19 @@ inline constexpr std::string_view key_field_left = "-FIELD-LEFT-";
 inline constexpr std::string_view key_cleared_note = "-CLEARED-NOTE-";
 inline constexpr std::string_view key_cleared_undo = "-CLEARED-UNDO-";
 inline constexpr std::string_view label_undo = "Undo";
+
+// Open…: a preset read back for a variant (Ctrl+O, Cmd+O on a Mac, or a
+// dropped .cbr); its worker's end; the note over "Selected Images" with
+// Find them…, the folder chosen for it and the worker that looks there.
+inline constexpr std::string_view key_open = "-OPEN-";
+inline constexpr std::string_view key_opened = "-OPENED-";
+inline constexpr std::string_view key_open_answered = "-OPEN-ANSWERED-";
+inline constexpr std::string_view key_open_note = "-OPEN-NOTE-";
+inline constexpr std::string_view key_find_them = "-FIND-THEM-";
+inline constexpr std::string_view key_find_chosen = "-FIND-CHOSEN-";
+inline constexpr std::string_view key_found = "-FOUND-";
+inline constexpr std::string_view label_open = "Open\u2026";
+inline constexpr std::string_view label_find_them = "Find them\u2026";
 
 // "Any case": names whose extension passes only in lower case are listed too.
 inline constexpr std::string_view key_any_case = "-ANY-CASE-";

@@ -11,6 +11,7 @@
 #include "platform/system.h"
 #include "shader/displayText.h"
 #include "shader/shaderTemplates.h"
+#include "text/asciiCase.h"
 #include "text/pathText.h"
 
 namespace velmora::gui {
@@ -46,6 +47,11 @@ std::string name_of(const std::string& path) { return text::last_part(path); }
 std::string host_name() { return platform::host_name(); }
 
 bool exists(const std::string& path) { return platform::entry_exists(path); }
+
+// What the writer names its files, in any case ("Oak.CBR" from a copy).
+bool is_preset_name(const std::string& path) {
+  return text::ascii_lowered(text::last_part(path)).ends_with(".cbr");
+}
 
 // Where the system hands drops to the toplevel itself (Windows), the
 // platform layer takes them: from the moment the window is shown until it
@@ -206,20 +212,22 @@ void take_dropped_files(TkWindow& window, LoopState& state, const std::string& f
 
 }  // namespace
 
-void on_drop(TkWindow& window, LoopState& state) {
+std::optional<std::string> on_drop(TkWindow& window, LoopState& state) {
   const std::optional<std::vector<Obj>> drop = take_queued_drop(window);
-  if (!drop || refused_virtual_items(window, (*drop)[2])) return;
+  if (!drop || refused_virtual_items(window, (*drop)[2])) return std::nullopt;
   const std::optional<std::vector<std::string>> paths = dropped_paths(window, *drop);
-  if (!paths || paths->empty()) return;
+  if (!paths || paths->empty()) return std::nullopt;
   if (paths->size() == 1 && is_folder((*paths)[0])) {
     state.dropped.reset();
     state.folderCause = LoopState::FolderCause::action;
     window.set_var(folder_var, (*paths)[0]);
-    return;
+    return std::nullopt;
   }
+  if (paths->size() == 1 && is_preset_name((*paths)[0])) return (*paths)[0];
   if (const std::optional<std::string> folder = folder_of_files(window, *paths)) {
     take_dropped_files(window, state, *folder, *paths);
   }
+  return std::nullopt;
 }
 
 void add_dropped_files(TkWindow& window, LoopState& state) {

@@ -5,6 +5,8 @@
 #ifndef VELMORA_GUI_DROPTARGET_H_
 #define VELMORA_GUI_DROPTARGET_H_
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "gui/common/loopState.h"
@@ -26,8 +28,9 @@ bool enable_drops(TkWindow& window);
 // another computer, and an item with no path on disk, are refused with a
 // message.
 // Files from several folders, or a folder among files, change nothing; a
-// message says why.
-void on_drop(TkWindow& window, LoopState& state);
+// message says why. A single file named *.cbr (any case) is a preset to
+// open: its path is returned, and nothing else is done.
+std::optional<std::string> on_drop(TkWindow& window, LoopState& state);
 
 // Called once a listing is shown: adds the files dropped from its folder and
 // names those the listing does not hold.

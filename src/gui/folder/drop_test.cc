@@ -7,12 +7,14 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <ctime>
 
 #include <filesystem>
 
 #include "gui/folder/dropTarget.h"
 #include "gui/folder/folderListing.h"
 #include "gui/app/guiTestFixture.h"
+#include "shader/shaderWriter.h"
 
 namespace velmora::gui {
 namespace {
@@ -196,6 +198,24 @@ TEST_F(Drop, AUriOfAnotherComputerIsRefused) {
   ASSERT_EQ(popups(), Names{"Velmora"});
   EXPECT_NE(popup_text("Velmora").find("far-away.example"), std::string::npos)
       << popup_text("Velmora");
+}
+
+// A single preset dropped opens it: its folder, its images in channel order
+// and its name come back.
+TEST_F(Drop, APresetDroppedIsOpened) {
+  const std::string folder = folder_with({"b.png", "a.jpg", "c.tif"});
+  // Not from the output folder: this drag source splits paths at spaces.
+  testing::TempDir presets;
+  const ShaderResult written =
+      create_shader_in(presets.path(), "Oak", {"c.tif", "a.jpg"}, folder, std::time_t{1'780'000'000});
+  ASSERT_TRUE(written.ok()) << written.error;
+  drop({written.path}, key_selected);
+  ASSERT_TRUE(pump_until([&] { return state_.selected == Names{"c.tif", "a.jpg"}; }))
+      << w().get_var(folder_var) << " | " << popup_text("Velmora");
+  EXPECT_EQ(w().get_var(folder_var), folder);
+  EXPECT_EQ(shown(key_selected), (Names{"c.tif", "a.jpg"}));
+  EXPECT_EQ(w().get_var(shader_var), "Oak");
+  EXPECT_TRUE(popups().empty()) << popup_text("Velmora");
 }
 
 // Without tkdnd the window is as it was, and says nothing about it.

@@ -15,6 +15,19 @@ namespace {
 
 constexpr std::string_view chooser_title = "Select Folder";
 constexpr std::string_view output_chooser_title = "Select the Output Folder";
+constexpr std::string_view moved_chooser_title = "Select the Folder the Images Are In Now";
+
+std::string_view title_for(ChooserFor purpose) {
+  switch (purpose) {
+    case ChooserFor::output:
+      return output_chooser_title;
+    case ChooserFor::moved:
+      return moved_chooser_title;
+    case ChooserFor::images:
+      break;
+  }
+  return chooser_title;
+}
 
 }  // namespace
 
@@ -61,6 +74,9 @@ void take(TkWindow& window, LoopState& state, ChooserFor purpose, const std::str
   if (purpose == ChooserFor::images) {
     state.folderCause = LoopState::FolderCause::action;
     window.set_var(folder_var, Obj(folder));
+  } else if (purpose == ChooserFor::moved) {
+    state.chosenFind = folder;
+    window.raise(key_find_chosen);
   } else {
     state.chosenOutput = folder;
     window.raise(key_output_chosen);
@@ -74,8 +90,7 @@ void tk_chooser(TkWindow& window, LoopState& state, ChooserFor purpose) {
   const std::string parent =
       focused.empty() ? std::string(".") : window.call({"winfo", "toplevel", focused}).str();
   std::vector<Obj> words = {"tk_chooseDirectory", "-parent", parent, "-title",
-                            purpose == ChooserFor::output ? output_chooser_title : chooser_title,
-                            "-mustexist", "1"};
+                            title_for(purpose), "-mustexist", "1"};
   const std::string start = start_folder(window, state, purpose);
   if (!start.empty()) words.insert(words.end(), {"-initialdir", start});
   Obj chosen = window.call(words);
@@ -97,13 +112,6 @@ void take_answer(TkWindow& window, LoopState& state, ChooserFor purpose,
     case portal::Outcome::cancelled:
       break;
   }
-}
-
-// The portal's name for the main window: "x11:" and its X id in hex.
-std::string parent_window(TkWindow& window) {
-  std::string id = window.call({"wm", "frame", "."}).str();
-  if (id.rfind("0x", 0) == 0) id.erase(0, 2);
-  return "x11:" + id;
 }
 
 }  // namespace
@@ -187,9 +195,9 @@ void on_browse(TkWindow& window, LoopState& state, ChooserFor purpose) {
   auto answer = std::make_shared<portal::FolderChoice>();
   request.answer = answer;
   request.purpose = purpose;
-  const std::string title(purpose == ChooserFor::output ? output_chooser_title : chooser_title);
+  const std::string title(title_for(purpose));
   request.job = window.run_in_background(
-      [answer, parent = parent_window(window), title](const std::atomic<bool>& cancelled) {
+      [answer, parent = portal_parent(window), title](const std::atomic<bool>& cancelled) {
         *answer = portal::choose_folder(parent, title, cancelled);
       },
       key_portal_answered);

@@ -34,9 +34,10 @@ void show_recent_folders(TkWindow& window, LoopState& state,
 void on_recent_checked(TkWindow& window, LoopState& state);
 
 // What a chooser is for: the images' folder (its answer goes into the
-// folder field) or the output folder (into state.chosenOutput, then
-// key_output_chosen is raised).
-enum class ChooserFor { images, output };
+// folder field), the output folder (into state.chosenOutput, then
+// key_output_chosen is raised) or the folder an opened preset's images
+// moved to (into state.chosenFind, then key_find_chosen).
+enum class ChooserFor { images, output, moved };
 
 void on_browse(TkWindow& window, LoopState& state, ChooserFor purpose = ChooserFor::images);
 void on_portal_answered(TkWindow& window, LoopState& state);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <ctime>
 #include <cstdlib>
 #include <mutex>
 #include <string>
@@ -16,6 +17,7 @@
 #include "gui/folder/folderChooser.h"
 #include "gui/app/guiTestFixture.h"
 #include "portal/folderPortal.h"
+#include "shader/shaderWriter.h"
 #include "testsupport/sessionBus.h"
 
 namespace velmora::gui {
@@ -49,6 +51,8 @@ class FakePortal {
     bool directory = false;
     bool closed = false;
     int calls = 0;
+    // A file's dialog: the folder it opens in and its filter's glob.
+    std::string current_folder, pattern;
   };
   Asked asked() {
     std::lock_guard lock(mutex_);
@@ -94,6 +98,7 @@ class FakePortal {
     DBusMessageIter it, dict, entry, variant;
     const char *parent = "", *title = "", *key = "", *token = "";
     dbus_bool_t directory = false;
+    std::string current_folder, pattern;
     dbus_message_iter_init(m, &it);
     dbus_message_iter_get_basic(&it, &parent);
     dbus_message_iter_next(&it);
@@ -108,10 +113,30 @@ class FakePortal {
       dbus_message_iter_recurse(&entry, &variant);
       if (std::string_view(key) == "directory") dbus_message_iter_get_basic(&variant, &directory);
       if (std::string_view(key) == "handle_token") dbus_message_iter_get_basic(&variant, &token);
+      if (std::string_view(key) == "current_folder") {
+        DBusMessageIter bytes;
+        const char* data = nullptr;
+        int size = 0;
+        dbus_message_iter_recurse(&variant, &bytes);
+        dbus_message_iter_get_fixed_array(&bytes, &data, &size);
+        if (size > 0) current_folder.assign(data, static_cast<std::size_t>(size - 1));
+      }
+      if (std::string_view(key) == "filters") {
+        DBusMessageIter filters, filter, patterns, one;
+        const char* glob = "";
+        dbus_message_iter_recurse(&variant, &filters);
+        dbus_message_iter_recurse(&filters, &filter);
+        dbus_message_iter_next(&filter);  // its name
+        dbus_message_iter_recurse(&filter, &patterns);
+        dbus_message_iter_recurse(&patterns, &one);
+        dbus_message_iter_next(&one);  // its kind, 0 for a glob
+        dbus_message_iter_get_basic(&one, &glob);
+        pattern = glob;
+      }
     }
     {
       std::lock_guard lock(mutex_);
-      asked_ = {parent, title, directory != 0, false, asked_.calls + 1};
+      asked_ = {parent, title, directory != 0, false, asked_.calls + 1, current_folder, pattern};
     }
     const std::string handle = portal::request_path(dbus_message_get_sender(m), token);
     DBusMessage* reply = dbus_message_new_method_return(m);
@@ -219,6 +244,28 @@ TEST_F(Portal, AFolderChosenInThePortalIsListedAndTheWindowNeverWaits) {
   EXPECT_EQ(asked.title, "Select Folder");
   EXPECT_EQ(asked.parent.rfind("x11:", 0), 0u) << asked.parent;
   EXPECT_EQ(w().call({"winfo", "exists", ".__tk_choosedir"}).str(), "0");  // Tk's never opened
+}
+
+// Open… asks the same portal for one preset, in the output folder.
+TEST_F(Portal, OpenAsksThePortalForAPresetInTheOutputFolder) {
+  const std::string folder = folder_with({"b.png", "a.jpg"});
+  const ShaderResult written =
+      create_shader_in(home_.output(), "Oak", {"a.jpg", "b.png"}, folder, std::time_t{1'780'000'000});
+  ASSERT_TRUE(written.ok()) << written.error;
+  std::string uri = "file://";
+  for (char c : written.path) uri += c == ' ' ? std::string("%20") : std::string(1, c);
+  portal_ = std::make_unique<FakePortal>(bus_->address(), uri, 300ms);
+  invoke(key_open);
+  EXPECT_TRUE(pump_until([&] { return state_.selected == std::vector<std::string>{"a.jpg", "b.png"}; }, 5s));
+  EXPECT_EQ(w().get_var(folder_var), folder);
+  EXPECT_EQ(w().get_var(shader_var), "Oak");
+  const FakePortal::Asked asked = portal_->asked();
+  EXPECT_EQ(asked.calls, 1);
+  EXPECT_FALSE(asked.directory);
+  EXPECT_EQ(asked.title, "Open a Preset");
+  EXPECT_EQ(asked.pattern, "*.cbr");
+  EXPECT_EQ(asked.current_folder, home_.output());
+  EXPECT_EQ(w().call({"winfo", "exists", ".__tk_filedialog"}).str(), "0");  // Tk's never opened
 }
 
 TEST_F(Portal, CancellingThePortalChangesNothing) {

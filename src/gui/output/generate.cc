@@ -56,17 +56,18 @@ void build_button_row(TkWindow& window, int row) {
        Obj::integer(static_cast<long>(std::max(label_generate.size(), label_done.size())))});
   make_button(window, key_batch, ".buttons.batch", label_batch);
   window.call({".buttons.batch", "configure", "-state", "disabled"});  // until an image is chosen
+  make_button(window, key_open, ".buttons.open", label_open);
   make_button(window, key_reset, ".buttons.reset", "Reset");
   make_button(window, key_show, ".buttons.show", label_show);
   window.call({"frame", ".buttons.spacer"});
   make_button(window, key_help, ".buttons.help", "Help");
   make_button(window, key_about, ".buttons.about", "About");
   make_button(window, key_quit, ".buttons.quit", "Quit");
-  window.call({"grid", ".buttons.go", ".buttons.batch", ".buttons.reset", ".buttons.show",
-               ".buttons.spacer", ".buttons.help", ".buttons.about", ".buttons.quit", "-padx", "3",
-               "-sticky", "ew"});
+  window.call({"grid", ".buttons.go", ".buttons.batch", ".buttons.open", ".buttons.reset",
+               ".buttons.show", ".buttons.spacer", ".buttons.help", ".buttons.about",
+               ".buttons.quit", "-padx", "3", "-sticky", "ew"});
   window.call({"grid", "remove", ".buttons.show"});  // until Done
-  window.call({"grid", "columnconfigure", ".buttons", "4", "-weight", "1"});
+  window.call({"grid", "columnconfigure", ".buttons", "5", "-weight", "1"});
   grid_cell(window, ".buttons", row, 0, "ew", {"-pady", "8"});
 }
 
