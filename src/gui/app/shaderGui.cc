@@ -177,6 +177,9 @@ void dispatch(TkWindow& window, LoopState& state, const WindowEvent& event) {
     case EventId::recent_checked:
       on_recent_checked(window, state);
       break;
+    case EventId::chooser_start_found:
+      on_chooser_start_found(window, state);
+      break;
     case EventId::recent_pick:
       pick_recent(window, state, event.entry);
       break;
@@ -185,6 +188,9 @@ void dispatch(TkWindow& window, LoopState& state, const WindowEvent& event) {
       break;
     case EventId::drop:
       on_drop(window, state);
+      break;
+    case EventId::drop_looked_at:
+      on_drop_looked_at(window, state);
       break;
     case EventId::listed:
       listed(window, state, event.generation);

@@ -27,6 +27,7 @@ struct GenerateWrite;  // generate.cc
 struct ShowRequest;    // showFile.cc
 struct MakeOutput;     // outputFolder.cc
 struct BatchState;     // batchState.h
+struct DropLook;       // dropTarget.cc
 
 // State of the loop between events.
 struct LoopState {
@@ -65,6 +66,8 @@ struct LoopState {
     std::vector<std::string> names;
   };
   std::optional<DroppedFiles> dropped;
+  // A drop's look at the disk under way, on a worker (dropTarget.h).
+  std::shared_ptr<DropLook> dropLook;
 
   // The preview's requests, its decode under way and its cache (see
   // previewPane.h).
