@@ -143,10 +143,17 @@ void listed(TkWindow& window, LoopState& state, int generation) {
   }
 }
 
+// A drop's look may end now or in a later event; a preset it found opens.
+void open_dropped_preset(TkWindow& window, LoopState& state) {
+  if (!state.droppedPreset) return;
+  const std::string preset = std::move(*state.droppedPreset);
+  state.droppedPreset.reset();
+  open_preset(window, state, preset);
+}
+
 void drop(TkWindow& window, LoopState& state) {
-  if (const std::optional<std::string> preset = on_drop(window, state)) {
-    open_preset(window, state, *preset);
-  }
+  on_drop(window, state);
+  open_dropped_preset(window, state);
 }
 
 void generated(TkWindow& window, LoopState& state, int generation) {
@@ -194,6 +201,9 @@ void dispatch(TkWindow& window, LoopState& state, const WindowEvent& event) {
     case EventId::recent_checked:
       on_recent_checked(window, state);
       break;
+    case EventId::chooser_start_found:
+      on_chooser_start_found(window, state);
+      break;
     case EventId::recent_pick:
       pick_recent(window, state, event.entry);
       break;
@@ -202,6 +212,10 @@ void dispatch(TkWindow& window, LoopState& state, const WindowEvent& event) {
       break;
     case EventId::drop:
       drop(window, state);
+      break;
+    case EventId::drop_looked_at:
+      on_drop_looked_at(window, state);
+      open_dropped_preset(window, state);
       break;
     case EventId::listed:
       listed(window, state, event.generation);

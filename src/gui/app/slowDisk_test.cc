@@ -161,6 +161,49 @@ TEST_F(SlowDisk, ARecentFolderOnAShareThatDoesNotAnswerHoldsNothing) {
   EXPECT_EQ(send({menu, "entrycget", "0", "-state"}), "normal");
 }
 
+// A folder dropped from a share that has stopped answering: the window
+// answers while the system is asked whether it is a folder, and takes the
+// folder once it answers. The same while Browse looks for where its chooser
+// opens: the last folder, on that share.
+TEST_F(SlowDisk, ADropOrBrowseOnAShareThatDoesNotAnswerHoldsNothing) {
+  const std::string share = images_ / "share";
+  const std::string oak = share + "/Oak";
+  std::filesystem::create_directories(oak);
+  testing::write_file(oak + "/a.jpg", "img");
+  const std::string config = home_.home() + "/.config/velmora";
+  std::filesystem::create_directories(config);
+  testing::write_file(config + "/settings.json",
+                      "{\"version\": 1, \"last_folder\": \"" + oak + "\"}");
+  start_program([&] {
+    ::setenv("LD_PRELOAD", VELMORA_SLOW_SYNC, 1);
+    ::setenv("VELMORA_SLOW_STAT_UNDER", share.c_str(), 1);
+    ::setenv("VELMORA_SLOW_STAT_MS", "3000", 1);
+    // No desktop portal: Browse opens Tk's chooser.
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/velmora-test-bus", 1);
+    ::setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
+  });
+  if (send({"info", "commands", "::velmora::drop"}).empty()) GTEST_SKIP() << "no tkdnd";
+  // Answered at once, one question after the other, while the worker waits.
+  auto answers_at_once = [&](const std::string& what) {
+    for (int i = 0; i < 10; ++i) {
+      const auto asked = Clock::now();
+      send({"winfo", "exists", "."});
+      EXPECT_LT(Clock::now() - asked, answer_limit) << what;
+      std::this_thread::sleep_for(50ms);
+    }
+  };
+  send({"set", "::velmora::folder", ""});
+  send_async({"::velmora::drop", Obj::list({Obj(oak)})});
+  answers_at_once("the drop waited for the share");
+  EXPECT_TRUE(eventually([&] { return send({"set", "::velmora::folder"}) == oak; }, 20s));
+
+  send({"set", "::velmora::folder", ""});
+  send_async({".folderrow.browse", "invoke"});
+  answers_at_once("Browse waited for the share");
+  // Tk's own chooser, which then opens there, asks the share itself; where
+  // it opens is the Remember tests' to check.
+}
+
 TEST_F(SlowDisk, QuitWhileAPresetIsFlushedTakesTheWindowAtOnceAndLeavesItWhole) {
   quit_while_flushing({".buttons.quit", "invoke"});
 }

@@ -11,6 +11,7 @@
 #include "gui/folder/folderChooser.h"
 #include "gui/output/generate.h"
 #include "gui/common/keyboard.h"
+#include "gui/common/keymap.h"
 #include "gui/common/listBoxes.h"
 #include "gui/app/listsPane.h"
 #include "gui/common/notes.h"
@@ -25,27 +26,6 @@
 
 namespace velmora::gui {
 namespace {
-
-// Keys users expect: Return generates, Enter presses the button that has
-// the focus (Tk's own buttons take only Space) and nothing else, Ctrl-Q
-// (Cmd-Q on a Mac) quits.
-void bind_shortcuts(TkWindow& window) {
-  Obj go = window.event_command(key_generate);
-  window.call({"bind", ".shader", "<Return>", go});
-  window.call({"bind", ".shader", "<KP_Enter>", go});
-  // The break keeps a toplevel's own Return (the batch window's Generate)
-  // from running as well.
-  for (const char* enter : {"<Return>", "<KP_Enter>"}) {
-    window.call({"bind", "Button", enter, "tk::ButtonInvoke %W; break"});
-  }
-  if (is_aqua(window)) {
-    window.call({"bind", "all", "<Command-q>", window.event_command(key_quit)});
-  }
-  window.call({"bind", "all", "<Control-q>", window.event_command(key_quit)});
-  for (std::string_view field : {key_folder, key_shader}) {
-    bind_field_keys(window, window.path(field));
-  }
-}
 
 // The application menu's About, Help and Quit items on a Mac.
 void bind_application_menu(TkWindow& window) {
@@ -86,7 +66,7 @@ void build_window(TkWindow& window) {
   window.set_var(folder_var, Obj(""));
   window.set_var(shader_var, Obj(""));
   window.raise_on_write(folder_var, key_folder);
-  bind_shortcuts(window);
+  bind_keys(window, main_window_scopes);
   bind_application_menu(window);
 
   build_preview(window, ".lists.edit");

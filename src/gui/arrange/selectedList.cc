@@ -149,26 +149,7 @@ void bind_selected_list(TkWindow& window) {
   window.call({"bind", list, "<ButtonRelease-1>", Obj::list({release_cmd, "%W", "%y"})});
 
   window.call({"bind", list, "<Double-Button-1>", double_click_binding(key_selected_double)});
-  for (const char* key : {"<Delete>", "<BackSpace>"}) {
-    window.call({"bind", list, key, window.final_event_command(key_remove)});
-  }
-  window.call({"bind", list, "<KeyRelease>", cursor_preview_binding(1)});
-  bind_list_keys(window, list, 1);
-
-  window.call({"bind", list, "<Alt-Up>", window.final_event_command(key_move_up)});
-  window.call({"bind", list, "<Alt-Down>", window.final_event_command(key_move_down)});
-  // Those bindings end the key's handling, so Tk on Windows never passes the
-  // arrow on to the system, which then takes the Alt release that follows
-  // for a lone Alt and enters the title bar's menu mode: Tab and every other
-  // key went nowhere until Escape was pressed twice. The list keeps that
-  // release to itself.
-  for (const char* release : {"<KeyRelease-Alt_L>", "<KeyRelease-Alt_R>"}) {
-    window.call({"bind", list, release, "break"});
-  }
-  if (is_aqua(window)) {
-    window.call({"bind", list, "<Option-Up>", window.final_event_command(key_move_up)});
-    window.call({"bind", list, "<Option-Down>", window.final_event_command(key_move_down)});
-  }
+  // Its keys are the keymap's (keymap.h).
 }
 
 void on_move(TkWindow& window, LoopState& state, int delta) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "gui/batch/batchState.h"
+#include "gui/common/keymap.h"
 #include "gui/common/widgets.h"
 #include "gui/common/windowConstants.h"
 
@@ -78,7 +79,6 @@ void build_list(TkWindow& window, const std::string& top) {
   window.call({list, "tag", "configure", "greyed", "-foreground", "#6b6b6b"});
   window.call({list, "tag", "configure", "duplicate", "-foreground", "#a00000"});
   window.call({list, "tag", "configure", "folder", "-font", batch_folder_font});
-  window.call({"bind", list, "<space>", window.final_event_command(key_batch_toggle)});
   window.call({"bind", list, "<<TreeviewSelect>>", window.event_command(key_batch_pick)});
   window.call({"bind", list, "<Button-1>", Obj::list({batch_click_cmd, "%W", "%x", "%y"})});
   window.call({"grid", list, "-row", "0", "-column", "0", "-sticky", "nsew"});
@@ -105,10 +105,6 @@ void build_name_row(TkWindow& window, const std::string& top) {
   window.call({"pack", frame + ".problem", "-side", "left", "-padx", "6", "-fill", "x",
                "-expand", "1"});
   window.set_var(batch_name_var, Obj(""));
-  // Return ends the edit, and Space types a space: neither reaches the window.
-  for (const char* key : {"<Return>", "<KP_Enter>"}) {
-    window.call({"bind", frame + ".name", key, window.final_event_command(key_batch_edit_done)});
-  }
   grid_cell(window, frame, 3, 0, "ew");
 }
 
@@ -188,16 +184,7 @@ void build_batch_window(TkWindow& window, BatchState& batch) {
   build_buttons(window, top);
   window.call({"grid", "columnconfigure", top, "0", "-weight", "1"});
   window.call({"grid", "rowconfigure", top, "2", "-weight", "1"});
-  window.call({"bind", top, "<Escape>", window.event_command(key_batch_close)});
-  // Undo and Redo are the main window's, bound to "all": here they end at
-  // the window's own tag, after a field's own handling of the key.
-  const bool aqua = is_aqua(window);
-  for (const char* key : {"z", "Z", "y"}) {
-    window.call({"bind", top, std::string(aqua ? "<Command-" : "<Control-") + key + ">", "break"});
-  }
-  for (const char* key : {"<Return>", "<KP_Enter>"}) {
-    window.call({"bind", top, key, window.event_command(key_batch_generate)});
-  }
+  bind_keys(window, batch_window_scopes);
   place_batch_window(window, top);
   window.call({"focus", tree(window)});
 }

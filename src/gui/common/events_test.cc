@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 
 #include "gui/common/events.h"
+#include "gui/common/keymap.h"
 #include "gui/app/guiTestFixture.h"
 
 namespace velmora::gui {
@@ -61,6 +63,24 @@ TEST_F(Gui, EveryEventTheWindowBindsHasAHandler) {
   for (const Obj& sequence : w().call({"bind", "all"}).items()) {
     keys.push_back(raised_key(w().call({"bind", "all", sequence})));
   }
+  // The keymap is the bindings: each of its keys is bound as it says, on
+  // the scope it names, and no other code binds a key on those widgets.
+  std::map<std::string, std::size_t> per_tag;
+  for (const BoundKey& key : bound_keys(w(), main_window_scopes | batch_window_scopes)) {
+    EXPECT_EQ(w().call({"bind", key.tag, key.sequence}).str(), key.script.str())
+        << key.tag << " " << key.sequence;
+    keys.push_back(raised_key(key.script));
+    ++per_tag[key.tag];
+  }
+  for (const auto& [tag, count] : per_tag) {
+    if (tag == "all" || tag == "Button") continue;  // Tk's own keys are bound there too
+    std::size_t bound = 0;
+    for (const Obj& sequence : w().call({"bind", tag}).items()) {
+      if (sequence.str().find("Key") != std::string::npos) ++bound;
+    }
+    EXPECT_EQ(bound, count) << tag << " binds a key outside the keymap";
+  }
+  EXPECT_EQ(per_tag.size(), 9u);  // every scope, both windows'
   EXPECT_GE(toplevels.size(), 4u);  // the main window, the batch window, Help, About
   EXPECT_NE(std::find(toplevels.begin(), toplevels.end(), ".batch"), toplevels.end());
   std::erase(keys, "");

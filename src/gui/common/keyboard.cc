@@ -59,25 +59,15 @@ void define_keyboard_commands(TkWindow& window) {
       TkWindow::ends_binding);
 }
 
-void bind_field_keys(TkWindow& window, const std::string& path) {
-  window.call({"bind", path, "<Control-a>", Obj::list({select_all_cmd, path})});
-  if (is_aqua(window)) {
-    window.call({"bind", path, "<Command-a>", Obj::list({select_all_cmd, path})});
-  }
+Obj jump_command(const std::string& path, std::string_view where) {
+  return Obj::list({jump_cmd, path, Obj(std::string(where))});
 }
 
-void bind_list_keys(TkWindow& window, const std::string& path, int list) {
-  for (const auto& [key, where] : {std::pair{"<Home>", "0"}, std::pair{"<End>", "end"},
-                                   std::pair{"<KP_Home>", "0"}, std::pair{"<KP_End>", "end"}}) {
-    window.call({"bind", path, key, Obj::list({jump_cmd, path, where})});
-  }
-  window.call({"bind", path, "<Control-a>", Obj::list({path, "selection", "set", "0", "end"})});
-  if (is_aqua(window)) {
-    window.call({"bind", path, "<Command-a>", Obj::list({path, "selection", "set", "0", "end"})});
-  }
-  window.call(
-      {"bind", path, "<KeyPress>", Obj::list({typed_cmd, Obj::integer(list), "%A", "%s"})});
+Obj select_all_text_command(const std::string& path) {
+  return Obj::list({select_all_cmd, path});
 }
+
+Obj typed_command(int list) { return Obj::list({typed_cmd, Obj::integer(list), "%A", "%s"}); }
 
 void on_typed(TkWindow& window, LoopState& state, int list) {
   const auto now = std::chrono::steady_clock::now();

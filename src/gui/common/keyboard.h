@@ -1,8 +1,7 @@
-// Working from the keyboard: Return adds, Delete removes, Ctrl+A selects
-// all, Home and End go to the first and last entry, and typing a name's
-// first letters in a list jumps to it. Tab and Space are Tk's own: Tab
-// follows the reading order the window is built in, Space toggles the entry
-// under the keyboard cursor and is never part of the typed text.
+// Working from the keyboard: the commands of Ctrl+A, Home and End, and
+// typing a name's first letters in a list to jump to it; which key runs
+// which is the keymap's (keymap.h). Space toggles the entry under the
+// keyboard cursor and is never part of the typed text.
 #ifndef VELMORA_GUI_KEYBOARD_H_
 #define VELMORA_GUI_KEYBOARD_H_
 
@@ -19,15 +18,15 @@ namespace velmora::gui {
 // How long typed text is kept without a key.
 inline constexpr std::chrono::milliseconds typeahead_pause{1000};
 
-// The commands bind_list_keys binds to; define them once, before.
+// The commands the keymap's list and field keys run (keymap.h); define
+// them once, before a key is pressed.
 void define_keyboard_commands(TkWindow& window);
-// Home, End, Ctrl+A and type-ahead in list box `path`; `list` is 0 for the
-// available list, 1 for the selected one. Return and Delete are each list's
-// own (availableList.h, selectedList.h).
-void bind_list_keys(TkWindow& window, const std::string& path, int list);
-
-// Ctrl+A (Cmd+A on a Mac) selects all the text of the entry `path`.
-void bind_field_keys(TkWindow& window, const std::string& path);
+// The cursor of list box `path` to its entry `where` ("0" or "end").
+Obj jump_command(const std::string& path, std::string_view where);
+// Selects all the text of the entry `path`.
+Obj select_all_text_command(const std::string& path);
+// Type-ahead in list `list`: 0 for the available list, 1 for the selected one.
+Obj typed_command(int list);
 
 // Moves the keyboard cursor of list `list` to the first entry whose shown
 // name starts with the text typed so far, ignoring ASCII case.

@@ -28,6 +28,7 @@ struct ShowRequest;    // showFile.cc
 struct MakeOutput;     // outputFolder.cc
 struct BatchState;     // batchState.h
 struct Opening;        // openPreset.cc
+struct DropLook;       // dropTarget.cc
 
 // State of the loop between events.
 struct LoopState {
@@ -66,6 +67,10 @@ struct LoopState {
     std::vector<std::string> names;
   };
   std::optional<DroppedFiles> dropped;
+  // A single .cbr dropped: the hub opens it (the drop's floor cannot).
+  std::optional<std::string> droppedPreset;
+  // A drop's look at the disk under way, on a worker (dropTarget.h).
+  std::shared_ptr<DropLook> dropLook;
 
   // The preview's requests, its decode under way and its cache (see
   // previewPane.h).

@@ -135,6 +135,8 @@ inline constexpr std::string_view key_drop = "-DROP-";
 // The portal answered; handled as its answer says.
 inline constexpr std::string_view key_portal_answered = "-PORTAL-ANSWERED-";
 inline constexpr std::string_view key_recent_checked = "-RECENT-CHECKED-";
+inline constexpr std::string_view key_chooser_start_found = "-CHOOSER-START-FOUND-";
+inline constexpr std::string_view key_drop_looked_at = "-DROP-LOOKED-AT-";
 
 // The folder event and the available list.
 // Internal events; each carries the listing's generation as its index.

@@ -40,12 +40,8 @@ void build_available_list(TkWindow& window, const std::string& parent, int capti
 void bind_available_list(TkWindow& window) {
   const std::string& list = window.path(key_available);
   window.call({"bind", list, "<Double-Button-1>", double_click_binding(key_available_double)});
-  for (const char* key : {"<Return>", "<KP_Enter>"}) {
-    window.call({"bind", list, key, window.final_event_command(key_add)});
-  }
   window.call({"bind", list, "<ButtonPress-1>", press_preview_binding(0)});
-  window.call({"bind", list, "<KeyRelease>", cursor_preview_binding(0)});
-  bind_list_keys(window, list, 0);
+  // Its keys are the keymap's (keymap.h).
 }
 
 }  // namespace velmora::gui

@@ -1,6 +1,9 @@
 #include "gui/folder/dropTarget.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <memory>
 #include <optional>
 
 #include "gui/common/dropPaths.h"
@@ -17,6 +20,8 @@
 namespace velmora::gui {
 namespace {
 
+// How long a drop waits for its look at the disk before the window goes on.
+constexpr std::chrono::milliseconds look_budget{50};
 constexpr const char* drop_cmd = "::velmora::drop";
 constexpr const char* drops_end_cmd = "::velmora::drops_end";
 // The drops not yet handled, oldest first, each as {form items refused}:
@@ -138,62 +143,100 @@ bool refused_virtual_items(TkWindow& window, const Obj& refused_items) {
   return true;
 }
 
-// The dropped paths, in the folder field's form; nullopt (said) when one
-// lies on another computer.
-std::optional<std::vector<std::string>> dropped_paths(TkWindow& window,
-                                                      const std::vector<Obj>& drop) {
+}  // namespace
+
+// What a worker found of a drop on the disk, for the loop to act on. Each
+// look asks only the disk, so that a share that stopped answering never
+// holds the window; the loop then says what the drop does.
+struct DropLook {
+  enum class Verdict { nothing, foreign, folder, preset, folder_among_files, many_folders, files };
+  // The worker's until `job` has finished.
+  Verdict verdict = Verdict::nothing;
+  std::string text;   // foreign: the item; folder, preset, folder_among_files: the path
+  std::string other;  // foreign: its host; many_folders: the second folder
+  std::string folder;  // files, many_folders: the files' folder
+  std::string resolved;  // files: their folder made absolute
+  bool listed = false;   // files: `resolved` is the listed folder, as the disk says
   std::vector<std::string> paths;
-  const bool uris = drop[0].str() != "path";
+  // Input, set before the worker starts.
+  std::string listedFolder;
+  std::shared_ptr<BackgroundJob> job;
+};
+
+namespace {
+
+using Verdict = DropLook::Verdict;
+
+// The dropped paths, in the folder field's form; false (with the verdict
+// `foreign`) when one lies on another computer.
+bool dropped_paths(DropLook& look, bool uris, const std::vector<std::string>& items) {
   const std::string this_host = host_name();
-  for (const Obj& item : drop[1].items()) {
-    std::string text = item.str();
-    if (text.empty()) continue;
+  for (const std::string& item : items) {
+    if (item.empty()) continue;
     if (!uris) {
-      paths.push_back(std::move(text));  // absolute already, in the folder field's form
+      look.paths.push_back(item);  // absolute already, in the folder field's form
       continue;
     }
-    DroppedPath dropped = path_of_dropped(text, this_host, exists);
+    DroppedPath dropped = path_of_dropped(item, this_host, exists);
     if (!dropped.foreign_host.empty()) {
-      show_error(window, quoted_display_text(text) + " lies on another computer (" +
-                             quoted_display_text(dropped.foreign_host) +
-                             "). Drop files of this computer. Nothing was changed.");
-      return std::nullopt;
+      look.verdict = Verdict::foreign;
+      look.text = item;
+      look.other = dropped.foreign_host;
+      return false;
     }
-    paths.push_back(text::without_trailing_separator(dropped.path));
+    look.paths.push_back(text::without_trailing_separator(dropped.path));
   }
-  return paths;
+  return true;
 }
 
-// The one folder that several dropped files come from; nullopt (said) when
-// a folder is among them or they come from more than one.
-std::optional<std::string> folder_of_files(TkWindow& window, const std::vector<std::string>& paths) {
+// Run on a worker: what the drop is, as the disk says.
+void look_at_drop(DropLook& look, bool uris, const std::vector<std::string>& items,
+                  const std::atomic<bool>& cancelled) {
+  if (!dropped_paths(look, uris, items) || look.paths.empty() || cancelled) return;
+  const std::vector<std::string>& paths = look.paths;
+  if (paths.size() == 1 && is_folder(paths[0])) {
+    look.verdict = Verdict::folder;
+    look.text = paths[0];
+    return;
+  }
+  if (paths.size() == 1 && is_preset_name(paths[0])) {
+    look.verdict = Verdict::preset;
+    look.text = paths[0];
+    return;
+  }
   for (const std::string& path : paths) {
+    if (cancelled) return;
     if (is_folder(path)) {
-      show_error(window,
-                 "Drop one folder, or image files from one folder: " + shown(path) +
-                     " is a folder among other things. Nothing was changed.");
-      return std::nullopt;
+      look.verdict = Verdict::folder_among_files;
+      look.text = path;
+      return;
     }
   }
-  const std::string folder = folder_of(paths[0]);
+  look.folder = folder_of(paths[0]);
   for (const std::string& path : paths) {
-    if (!platform::same_folder(folder_of(path), folder)) {
-      show_error(window, "The dropped files come from more than one folder (" + shown(folder) +
-                             " and " + shown(folder_of(path)) +
-                             "). Drop files from one folder at a time. Nothing was changed.");
-      return std::nullopt;
+    if (cancelled) return;
+    if (!platform::same_folder(folder_of(path), look.folder)) {
+      look.verdict = Verdict::many_folders;
+      look.other = folder_of(path);
+      return;
     }
   }
-  return folder;
+  look.resolved = platform::absolute_folder_text(look.folder);
+  look.listed =
+      !look.listedFolder.empty() && platform::same_folder(look.resolved, look.listedFolder);
+  look.verdict = Verdict::files;
 }
 
-// Files dropped from `folder`: they join the selected list once it is listed.
-void take_dropped_files(TkWindow& window, LoopState& state, const std::string& folder,
-                        const std::vector<std::string>& paths) {
+// Files dropped from `look.folder`: they join the selected list once it is listed.
+void take_dropped_files(TkWindow& window, LoopState& state, DropLook& look) {
   std::vector<std::string> names;
-  for (const std::string& path : paths) names.push_back(name_of(path));
-  std::string resolved = platform::absolute_folder_text(folder);
-  if (!state.listedFolder.empty() && platform::same_folder(resolved, state.listedFolder)) {
+  for (const std::string& path : look.paths) names.push_back(name_of(path));
+  std::string resolved = std::move(look.resolved);
+  // The listed folder may have changed while the worker looked.
+  const bool listed = !state.listedFolder.empty() &&
+                      (look.listedFolder == state.listedFolder ? look.listed
+                                                                : resolved == state.listedFolder);
+  if (listed) {
     // Listed already, or being listed: the files join the selected list
     // without a folder event, which would empty it.
     resolved = state.listedFolder;
@@ -207,35 +250,90 @@ void take_dropped_files(TkWindow& window, LoopState& state, const std::string& f
   }
   state.dropped = LoopState::DroppedFiles{std::move(resolved), std::move(names)};
   state.folderCause = LoopState::FolderCause::action;
-  window.set_var(folder_var, folder);  // its folder event lists it, then the files are added
+  window.set_var(folder_var, look.folder);  // its folder event lists it, then the files are added
+}
+
+void act_on(TkWindow& window, LoopState& state, DropLook& look) {
+  switch (look.verdict) {
+    case Verdict::nothing:
+      break;
+    case Verdict::foreign:
+      show_error(window, quoted_display_text(look.text) + " lies on another computer (" +
+                             quoted_display_text(look.other) +
+                             "). Drop files of this computer. Nothing was changed.");
+      break;
+    case Verdict::folder:
+      state.dropped.reset();
+      state.folderCause = LoopState::FolderCause::action;
+      window.set_var(folder_var, look.text);
+      break;
+    case Verdict::preset:
+      state.droppedPreset = look.text;
+      break;
+    case Verdict::folder_among_files:
+      show_error(window,
+                 "Drop one folder, or image files from one folder: " + shown(look.text) +
+                     " is a folder among other things. Nothing was changed.");
+      break;
+    case Verdict::many_folders:
+      show_error(window, "The dropped files come from more than one folder (" +
+                             shown(look.folder) + " and " + shown(look.other) +
+                             "). Drop files from one folder at a time. Nothing was changed.");
+      break;
+    case Verdict::files:
+      take_dropped_files(window, state, look);
+      break;
+  }
 }
 
 }  // namespace
 
-std::optional<std::string> on_drop(TkWindow& window, LoopState& state) {
+void on_drop(TkWindow& window, LoopState& state) {
+  // One drop at a time, in the order dropped: the next waits in the queue
+  // until the look at this one has ended.
+  if (state.dropLook) return;
   const std::optional<std::vector<Obj>> drop = take_queued_drop(window);
-  if (!drop || refused_virtual_items(window, (*drop)[2])) return std::nullopt;
-  const std::optional<std::vector<std::string>> paths = dropped_paths(window, *drop);
-  if (!paths || paths->empty()) return std::nullopt;
-  if (paths->size() == 1 && is_folder((*paths)[0])) {
-    state.dropped.reset();
-    state.folderCause = LoopState::FolderCause::action;
-    window.set_var(folder_var, (*paths)[0]);
-    return std::nullopt;
+  if (!drop) return;
+  if (refused_virtual_items(window, (*drop)[2])) {
+    if (!Obj(window.get_var(drops_var)).items().empty()) on_drop(window, state);
+    return;
   }
-  if (paths->size() == 1 && is_preset_name((*paths)[0])) return (*paths)[0];
-  if (const std::optional<std::string> folder = folder_of_files(window, *paths)) {
-    take_dropped_files(window, state, *folder, *paths);
-  }
-  return std::nullopt;
+  std::vector<std::string> items;
+  for (const Obj& item : (*drop)[1].items()) items.push_back(item.str());
+  const bool uris = (*drop)[0].str() != "path";
+  auto look = std::make_shared<DropLook>();
+  look->listedFolder = state.listedFolder;
+  look->job = window.run_in_background(
+      [look, uris, items = std::move(items)](const std::atomic<bool>& cancelled) {
+        look_at_drop(*look, uris, items, cancelled);
+      },
+      key_drop_looked_at);
+  state.dropLook = look;
+  // Mostly answered at once: then the drop acts as it lands.
+  if (look->job->wait_for(look_budget)) on_drop_looked_at(window, state);
+}
+
+void on_drop_looked_at(TkWindow& window, LoopState& state) {
+  const std::shared_ptr<DropLook> look = state.dropLook;
+  if (!look || !look->job->wait_for(std::chrono::milliseconds(0))) return;
+  look->job->cancel();  // its end event, if still queued, is not needed
+  state.dropLook.reset();
+  act_on(window, state, *look);
+  // A drop queued meanwhile, whose own event found this look under way.
+  if (!Obj(window.get_var(drops_var)).items().empty()) on_drop(window, state);
 }
 
 void add_dropped_files(TkWindow& window, LoopState& state) {
   if (!state.dropped) return;
   LoopState::DroppedFiles dropped = std::move(*state.dropped);
   state.dropped.reset();
-  // Another folder came first, unless the file system names the same one.
-  if (!platform::same_folder(dropped.folder, state.listedFolder)) return;
+  // Another folder came first, unless the file system names the same one;
+  // the drop's own folder event lists the very text it set, so the disk is
+  // asked only when the user named the folder otherwise meanwhile.
+  if (dropped.folder != state.listedFolder &&
+      !platform::same_folder(dropped.folder, state.listedFolder)) {
+    return;
+  }
   std::vector<std::string> refused, over_cap;
   for (const std::string& name : dropped.names) {
     if (std::find(state.inboxFiles.begin(), state.inboxFiles.end(), name) ==

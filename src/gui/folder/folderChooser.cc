@@ -31,10 +31,15 @@ std::string_view title_for(ChooserFor purpose) {
 
 }  // namespace
 
+// Browse's requests under way: the portal's dialog, and the look on a worker
+// at which folder Tk's chooser opens at.
 struct PortalRequest {
   std::shared_ptr<BackgroundJob> job;
   std::shared_ptr<portal::FolderChoice> answer;
   ChooserFor purpose = ChooserFor::images;
+  std::shared_ptr<BackgroundJob> startJob;
+  std::shared_ptr<std::string> start;  // the worker's until startJob has finished
+  ChooserFor startPurpose = ChooserFor::images;
 };
 
 namespace {
@@ -45,9 +50,9 @@ PortalRequest& request_of(LoopState& state) {
 }
 
 // `path` if it is a folder, else its nearest parent that is one, else "".
-std::string nearest_folder(std::string path) {
+std::string nearest_folder(std::string path, const std::atomic<bool>& cancelled) {
   path = text::without_trailing_separator(path);
-  while (!path.empty()) {
+  while (!path.empty() && !cancelled) {
     if (platform::is_folder(path)) return path;
     path = text::parent_folder(path);
   }
@@ -56,18 +61,11 @@ std::string nearest_folder(std::string path) {
 
 // Where a chooser opens: the folder the field names when it is one, else
 // the last folder remembered (or its nearest parent still there); for the
-// output folder, the one in use.
-std::string start_folder(TkWindow& window, const LoopState& state, ChooserFor purpose) {
-  if (purpose == ChooserFor::output) {
-    const std::string& chosen = state.remembered.output_folder;
-    return nearest_folder(chosen.empty() ? output_directory() : chosen);
-  }
-  // The field's text as its folder event resolved it; an emptied field keeps
-  // the folder listed before, which is not where it points now.
-  const std::string current =
-      window.get_var(folder_var).empty() ? std::string() : state.listedFolder;
+// output folder, the one in use. Asks the disk: run on a worker.
+std::string start_folder(const std::string& current, const std::string& fallback,
+                         const std::atomic<bool>& cancelled) {
   if (!current.empty() && platform::is_folder(current)) return current;
-  return nearest_folder(state.remembered.last_folder);
+  return nearest_folder(fallback, cancelled);
 }
 
 void take(TkWindow& window, LoopState& state, ChooserFor purpose, const std::string& folder) {
@@ -83,7 +81,8 @@ void take(TkWindow& window, LoopState& state, ChooserFor purpose, const std::str
   }
 }
 
-void tk_chooser(TkWindow& window, LoopState& state, ChooserFor purpose) {
+void open_tk_chooser(TkWindow& window, LoopState& state, ChooserFor purpose,
+                     const std::string& start) {
   // The dialog belongs to the window it was asked from, and the keys go back
   // there once it closes.
   const std::string focused = window.call({"focus"}).str();
@@ -91,13 +90,39 @@ void tk_chooser(TkWindow& window, LoopState& state, ChooserFor purpose) {
       focused.empty() ? std::string(".") : window.call({"winfo", "toplevel", focused}).str();
   std::vector<Obj> words = {"tk_chooseDirectory", "-parent", parent, "-title",
                             title_for(purpose), "-mustexist", "1"};
-  const std::string start = start_folder(window, state, purpose);
   if (!start.empty()) words.insert(words.end(), {"-initialdir", start});
   Obj chosen = window.call(words);
   if (!focused.empty() && window.call({"winfo", "exists", focused}).str() == "1") {
     window.call({"focus", "-force", focused});
   }
   if (!chosen.str().empty()) take(window, state, purpose, chosen.str());
+}
+
+// Tk's chooser, once a worker has found the folder it opens at, so that a
+// share that stopped answering never holds the window.
+void tk_chooser(TkWindow& window, LoopState& state, ChooserFor purpose) {
+  PortalRequest& request = request_of(state);
+  if (request.startJob && !request.startJob->finished()) return;  // opens once it is found
+  std::string current, fallback;
+  if (purpose == ChooserFor::output) {
+    const std::string& chosen = state.remembered.output_folder;
+    fallback = chosen.empty() ? output_directory() : chosen;
+  } else {
+    // The field's text as its folder event resolved it; an emptied field
+    // keeps the folder listed before, which is not where it points now.
+    if (!window.get_var(folder_var).empty()) current = state.listedFolder;
+    fallback = state.remembered.last_folder;
+  }
+  auto start = std::make_shared<std::string>();
+  request.start = start;
+  request.startPurpose = purpose;
+  request.startJob = window.run_in_background(
+      [start, current, fallback](const std::atomic<bool>& cancelled) {
+        *start = start_folder(current, fallback, cancelled);
+      },
+      key_chooser_start_found);
+  // Mostly answered at once: then the dialog opens as the key is pressed.
+  if (request.startJob->wait_for(portal_budget)) on_chooser_start_found(window, state);
 }
 
 void take_answer(TkWindow& window, LoopState& state, ChooserFor purpose,
@@ -206,6 +231,15 @@ void on_browse(TkWindow& window, LoopState& state, ChooserFor purpose) {
     request.job.reset();
     take_answer(window, state, purpose, *answer);
   }
+}
+
+void on_chooser_start_found(TkWindow& window, LoopState& state) {
+  PortalRequest& request = request_of(state);
+  if (!request.startJob || !request.startJob->wait_for(std::chrono::milliseconds(0))) return;
+  request.startJob->cancel();  // its end event, if still queued, is not needed
+  request.startJob.reset();
+  const std::string start = *request.start;
+  open_tk_chooser(window, state, request.startPurpose, start);
 }
 
 void on_portal_answered(TkWindow& window, LoopState& state) {

@@ -41,6 +41,10 @@ enum class ChooserFor { images, output, moved };
 
 void on_browse(TkWindow& window, LoopState& state, ChooserFor purpose = ChooserFor::images);
 void on_portal_answered(TkWindow& window, LoopState& state);
+// Tk's chooser opens at a folder a worker finds (the disk may be slow); its
+// answer, when it takes longer than the portal's budget, comes as
+// key_chooser_start_found.
+void on_chooser_start_found(TkWindow& window, LoopState& state);
 
 }  // namespace velmora::gui
 

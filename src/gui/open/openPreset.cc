@@ -154,8 +154,6 @@ void build_open(TkWindow& window) {
   make_button(window, key_find_them, note + ".find", label_find_them);
   window.call({note + ".find", "configure", "-font", output_font, "-pady", "0"});
   window.call({"pack", note + ".text", "-side", "left"});
-  window.call({"bind", "all", is_aqua(window) ? "<Command-o>" : "<Control-o>",
-               window.event_command(key_open)});
 }
 
 namespace {

@@ -19,15 +19,6 @@ using Cause = LoopState::FolderCause;
 
 constexpr const char* cleared_frame = ".lists.cleared";
 
-struct Shortcut {
-  const char* sequence;
-  std::string_view key;
-};
-constexpr Shortcut control_keys[] = {
-    {"<Control-z>", key_undo}, {"<Control-Z>", key_redo}, {"<Control-y>", key_redo}};
-constexpr Shortcut command_keys[] = {
-    {"<Command-z>", key_undo}, {"<Command-Z>", key_redo}, {"<Command-y>", key_redo}};
-
 history::Snapshot snapshot_of(TkWindow& window, const LoopState& state) {
   return {state.folderText, state.selected, window.get_var(shader_var),
           state.sortByName, state.anyCase,  state.written};
@@ -113,15 +104,7 @@ std::string gone_note(std::size_t count) {
 }
 
 void build_undo(TkWindow& window) {
-  const bool aqua = is_aqua(window);
-  for (const Shortcut& shortcut : aqua ? command_keys : control_keys) {
-    window.call({"bind", "all", shortcut.sequence, window.event_command(shortcut.key)});
-    // Ctrl+Y is also Tk's Paste in a field: the field's own binding ends there.
-    for (std::string_view field : {key_folder, key_shader}) {
-      window.call({"bind", window.path(field), shortcut.sequence,
-                   window.final_event_command(shortcut.key)});
-    }
-  }
+  // Its keys are the keymap's (keymap.h).
   window.call(
       {"bind", window.path(key_folder), "<FocusOut>", window.event_command(key_field_left, 0)});
   window.call(
