@@ -52,8 +52,8 @@ class Reader {
 
 bool Reader::plain_strips(BoxScaler& scaler) {
   const tmsize_t strip_size = TIFFStripSize(tif_);
+  if (strip_size <= 0 || l_.rows_per_strip == 0) return false;
   if (strip_size > whole_strip_bytes) return strips_by_rows(scaler);
-  if (strip_size <= 0 || strip_size > largest_allocation || l_.rows_per_strip == 0) return false;
   std::vector<std::uint8_t> strip(static_cast<std::size_t>(strip_size));
   std::vector<std::uint8_t> row(static_cast<std::size_t>(l_.width) * 4);
   const std::size_t row_bytes = static_cast<std::size_t>(TIFFScanlineSize(tif_));
