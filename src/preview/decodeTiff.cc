@@ -1,5 +1,6 @@
-// TIFF through libtiff, in stored order, a band of strips or a row of tiles
-// at a time; the thumbnail is turned to the file's orientation at the end.
+// TIFF through libtiff, in stored order, a band of strips, the rows of a
+// large strip or a row of tiles at a time; the thumbnail is turned to the
+// file's orientation at the end.
 // Plain layouts (grey or RGB of 1 to 16 bits, with or without alpha) are
 // read as stored, strips or tiles; everything else goes through libtiff's
 // RGBA interface, whatever the photometric or bit depth. That interface
@@ -8,6 +9,7 @@
 // really decoded reach the picture.
 #include <algorithm>
 #include <memory>
+#include <string>
 
 #include "preview/decodeTiff.h"
 
@@ -23,6 +25,8 @@ using tiff::largest_allocation;
 // The most pixels held for one band of rows, and for one tile.
 constexpr std::uint64_t band_pixel_cap = 64u << 20;
 constexpr std::uint64_t tile_pixel_cap = 16u << 20;
+// A strip larger than this, decoded, is read a row at a time.
+constexpr tmsize_t whole_strip_bytes = 16 << 20;
 
 class Reader {
  public:
@@ -31,10 +35,15 @@ class Reader {
 
   // Each returns false once it must stop: cancelled, or a read failed.
   bool plain_strips(BoxScaler& scaler);
+  bool strips_by_rows(BoxScaler& scaler);
   bool plain_tiles(BoxScaler& scaler);
   bool rgba_bands(BoxScaler& scaler);
 
  private:
+  // Row `y` of `strip`, uncompressed, straight from the file into `row`.
+  bool read_stored_row(std::uint32_t strip, std::uint32_t y, std::uint8_t* row,
+                       std::size_t row_bytes);
+
   Decode& job_;
   TIFF* tif_;
   const Layout& l_;
@@ -43,7 +52,8 @@ class Reader {
 
 bool Reader::plain_strips(BoxScaler& scaler) {
   const tmsize_t strip_size = TIFFStripSize(tif_);
-  if (strip_size <= 0 || strip_size > largest_allocation || l_.rows_per_strip == 0) return false;
+  if (strip_size <= 0 || l_.rows_per_strip == 0) return false;
+  if (strip_size > whole_strip_bytes) return strips_by_rows(scaler);
   std::vector<std::uint8_t> strip(static_cast<std::size_t>(strip_size));
   std::vector<std::uint8_t> row(static_cast<std::size_t>(l_.width) * 4);
   const std::size_t row_bytes = static_cast<std::size_t>(TIFFScanlineSize(tif_));
@@ -64,6 +74,70 @@ bool Reader::plain_strips(BoxScaler& scaler) {
       scaler.add_row(row.data(), 4);
     }
     if (rows < want) return false;
+  }
+  return true;
+}
+
+// libtiff decodes a strip's rows in turn (TIFFReadScanline), holding its
+// compressed bytes only; an uncompressed strip, which libtiff would read
+// whole, is read here a row at a time. Each strip goes into sums of its own,
+// handed on once all of it was read: a strip that fails leaves out all of
+// its rows and says the same, as when it was decoded whole.
+bool Reader::strips_by_rows(BoxScaler& scaler) {
+  const std::size_t row_bytes = static_cast<std::size_t>(TIFFScanlineSize(tif_));
+  if (row_bytes == 0) return false;
+  std::uint16_t compression = COMPRESSION_NONE;
+  TIFFGetFieldDefaulted(tif_, TIFFTAG_COMPRESSION, &compression);
+  const bool stored = compression == COMPRESSION_NONE;
+  std::vector<std::uint8_t> stored_row(row_bytes);
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(l_.width) * 4);
+  const auto [tw, th] = thumbnail_size(static_cast<int>(l_.width), static_cast<int>(l_.height));
+  BoxScaler band(static_cast<int>(l_.width), static_cast<int>(l_.height), tw, th);
+  const int width = static_cast<int>(l_.width);
+  for (std::uint32_t top = 0; top < l_.height; top += l_.rows_per_strip) {
+    const std::uint32_t strip = TIFFComputeStrip(tif_, top, 0);
+    const std::uint32_t rows = std::min(l_.rows_per_strip, l_.height - top);
+    for (std::uint32_t y = 0; y < rows; ++y) {
+      if (job_.stop()) return false;
+      if (stored ? !read_stored_row(strip, y, stored_row.data(), row_bytes)
+                 : TIFFReadScanline(tif_, stored_row.data(), top + y, 0) < 0) {
+        return false;
+      }
+      const std::uint8_t* pixels = stored_row.data();
+      int channels = l_.samples;
+      if (l_.bits != 8 || l_.samples < 3) {
+        to_rgba(l_, pixels, l_.width, row.data());
+        pixels = row.data(), channels = 4;
+      }
+      band.add_pixels(static_cast<int>(top + y), 0, 1, pixels, width, channels);
+    }
+    scaler.take_sums(band, static_cast<int>(top), static_cast<int>(rows));
+  }
+  return true;
+}
+
+bool Reader::read_stored_row(std::uint32_t strip, std::uint32_t y, std::uint8_t* row,
+                             std::size_t row_bytes) {
+  int error = 0;
+  const std::uint64_t at = TIFFGetStrileOffsetWithErr(tif_, strip, &error);
+  if (error != 0 || at == 0) {
+    if (stream_.error.empty()) stream_.error = "no offset for strip " + std::to_string(strip);
+    return false;
+  }
+  const std::size_t got = stream_.source->read_at(at + std::uint64_t{y} * row_bytes, row, row_bytes);
+  if (got < row_bytes) {
+    if (stream_.error.empty()) {
+      stream_.error = "Read error at scanline " + std::to_string(y) + " of strip " +
+                      std::to_string(strip) + "; got " + std::to_string(got) + " bytes, expected " +
+                      std::to_string(row_bytes);
+    }
+    return false;
+  }
+  std::uint16_t fill_order = FILLORDER_MSB2LSB;
+  TIFFGetFieldDefaulted(tif_, TIFFTAG_FILLORDER, &fill_order);
+  if (fill_order == FILLORDER_LSB2MSB) TIFFReverseBits(row, static_cast<tmsize_t>(row_bytes));
+  if (l_.bits == 16 && TIFFIsByteSwapped(tif_)) {
+    TIFFSwabArrayOfShort(reinterpret_cast<std::uint16_t*>(row), static_cast<tmsize_t>(row_bytes / 2));
   }
   return true;
 }

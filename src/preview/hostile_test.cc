@@ -10,8 +10,15 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <array>
 #include <cstring>
 #include <fstream>
+#include <tuple>
+#include <vector>
+
+#ifdef VELMORA_HAVE_TIFF
+#include <tiffio.h>
+#endif
 
 #include "preview/thumbnail.h"
 #include "testsupport/childProcess.h"
@@ -275,6 +282,81 @@ TEST(HostileFiles, APsdRowOfSixteenMillionPixelsIsNotHeldWhole) {
   EXPECT_EQ(o.caption.rfind("16777216 \u00d7 2 \u00b7 PSD", 0), 0u) << o.caption;
   EXPECT_LT(o.peak_mb, 64);
 }
+
+#ifdef VELMORA_HAVE_TIFF
+// Pixel (x, y) of the big TIFFs below: every value depending on both x and
+// y, and runs of 64 equal pixels, so that the compressed strip, which
+// libtiff reads whole, stays small.
+std::array<unsigned, 3> big_pixel(unsigned x, unsigned y, unsigned h) {
+  return {x / 64 * 5 % 256, y * 255 / h, (x / 64 * 37 + y / 8 * 11) % 256};
+}
+
+TEST(HostileFiles, ABigStripIsReadByRows) {
+  // One strip of 192 MB decoded (8000 x 8000 RGB, LZW), and an uncompressed
+  // big-endian 16-bit grey file in strips of 96 MB, which libtiff reads
+  // whole: each decoded a row at a time, to the box average of its pixels.
+  const struct {
+    const char* name;
+    std::uint32_t side, rows_per_strip;
+    std::uint16_t compression, bits, samples;
+    const char* mode;
+  } cases[] = {
+      {"one-strip-lzw.tif", 8000, 8000, COMPRESSION_LZW, 8, 3, "w"},
+      {"big-strips-stored.tif", 8000, 6000, COMPRESSION_NONE, 16, 1, "wb"},
+  };
+  TempDir dir;
+  for (const auto& c : cases) {
+    const std::string path = dir / c.name;
+    TIFF* out = TIFFOpen(path.c_str(), c.mode);
+    ASSERT_NE(out, nullptr) << c.name;
+    TIFFSetField(out, TIFFTAG_IMAGEWIDTH, c.side);
+    TIFFSetField(out, TIFFTAG_IMAGELENGTH, c.side);
+    TIFFSetField(out, TIFFTAG_BITSPERSAMPLE, c.bits);
+    TIFFSetField(out, TIFFTAG_SAMPLESPERPIXEL, c.samples);
+    TIFFSetField(out, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(out, TIFFTAG_PHOTOMETRIC, c.samples == 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK);
+    TIFFSetField(out, TIFFTAG_COMPRESSION, c.compression);
+    TIFFSetField(out, TIFFTAG_ROWSPERSTRIP, c.rows_per_strip);
+    // The thumbnail by definition, summed as the rows are written.
+    const auto [tw, th] = thumbnail_size(static_cast<int>(c.side), static_cast<int>(c.side));
+    std::vector<double> sums(static_cast<std::size_t>(tw) * th * 4, 0.0);
+    std::vector<std::uint8_t> row(c.side * c.samples * (c.bits / 8));
+    for (std::uint32_t y = 0; y < c.side; ++y) {
+      for (std::uint32_t x = 0; x < c.side; ++x) {
+        const auto p = big_pixel(x, y, c.side);
+        double* s = sums.data() + (std::size_t{y} * th / c.side * tw + std::size_t{x} * tw / c.side) * 4;
+        for (int k = 0; k < 3; ++k) s[k] += c.samples == 3 ? p[k] : p[0];
+        s[3] += 1;
+        if (c.bits == 8) {
+          for (int k = 0; k < 3; ++k) row[x * 3 + k] = static_cast<std::uint8_t>(p[k]);
+        } else {
+          const std::uint16_t v = static_cast<std::uint16_t>(p[0] << 8 | (x & 0xff));
+          std::memcpy(&row[x * 2], &v, 2);  // libtiff swaps it for the file
+        }
+      }
+      ASSERT_EQ(TIFFWriteScanline(out, row.data(), y, 0), 1) << c.name;
+    }
+    TIFFClose(out);
+
+    Outcome o = read_bounded(path);
+    ASSERT_FALSE(o.died) << c.name;
+    EXPECT_TRUE(o.ok) << c.name << ": " << o.caption;
+    EXPECT_LT(o.peak_mb, 64) << c.name;
+
+    const Thumbnail t = thumbnail_of_file(path, nullptr);
+    ASSERT_TRUE(t.ok()) << c.name << ": " << t.error;
+    ASSERT_EQ(t.width, tw) << c.name;
+    ASSERT_EQ(t.height, th) << c.name;
+    for (std::size_t i = 0; i < t.rgb.size(); ++i) {
+      const double* s = sums.data() + i / 3 * 4;
+      const int want = static_cast<int>(s[i % 3] / s[3] + 0.5);
+      ASSERT_LE(std::abs(t.rgb[i] - want), 1)
+          << c.name << ": pixel " << i / 3 << " channel " << i % 3 << " is " << int(t.rgb[i])
+          << ", the average is " << want;
+    }
+  }
+}
+#endif  // VELMORA_HAVE_TIFF
 
 }  // namespace
 }  // namespace velmora::preview
