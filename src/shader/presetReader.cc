@@ -4,6 +4,7 @@
 
 #include "shader/displayText.h"
 #include "shader/shaderTemplates.h"
+#include "text/pathText.h"
 
 namespace velmora {
 namespace {
@@ -278,7 +279,15 @@ class Parser {
       return set_error("the image path on " + line_number(pos_) + ", " + quoted_display_text(path) +
                        ", names no file in a folder");
     }
-    const std::string_view folder = path.substr(0, slash);
+    // "/a.png" is an image in the root; the writer's own is "//a.png".
+    const std::string_view folder = slash == 0 ? path.substr(0, 1) : path.substr(0, slash);
+    // The writer writes the listed folder, which is always whole, on one
+    // system or another; a relative one would be read against wherever the
+    // program happens to run.
+    if (text::root_of(folder).empty()) {
+      return set_error("the image path on " + line_number(pos_) + ", " + quoted_display_text(path) +
+                       ", is not a full path");
+    }
     if (index == 0) {
       preset_.folder = std::string(folder);
     } else if (folder != preset_.folder) {

@@ -104,6 +104,8 @@ TEST(PresetReader, RefusesEachFaultWithItsOwnReason) {
        "line 39 is not as Velmora writes it: it is \"Filt 2\" where \"Filt 3\" belongs"},
       {"after_end.cbr", "it goes on after the end of the preset, at line 85 (\"wind {\")"},
       {"no_closing_quote.cbr", "the image path on line 23 has no closing quote"},
+      {"relative_folder.cbr",
+       "the image path on line 23, \"../Tex/a.jpg\", is not a full path"},
   };
   for (const Refusal& c : cases) {
     SCOPED_TRACE(c.fixture);
@@ -113,6 +115,16 @@ TEST(PresetReader, RefusesEachFaultWithItsOwnReason) {
     EXPECT_TRUE(r.preset.images.empty());
     EXPECT_TRUE(r.preset.folder.empty());
   }
+}
+
+TEST(PresetReader, AnImageInTheRootIsInTheRootFolder) {
+  std::string text = read_file(std::string(VELMORA_TESTDATA) + "/one_image.cbr");
+  const std::string written = "Apth \"/F/a.jpg\"";
+  text.replace(text.find(written), written.size(), "Apth \"/a.jpg\"");
+  PresetResult r = parse_preset(text);
+  ASSERT_TRUE(r.ok()) << r.error;
+  EXPECT_EQ(r.preset.folder, "/");
+  EXPECT_EQ(r.preset.images, std::vector<std::string>{"a.jpg"});
 }
 
 TEST(PresetReader, RefusesEmptyAndZeroBytes) {
