@@ -161,11 +161,12 @@ TEST(HostileFiles, EndInAMessageWithinBoundedMemoryAndTime) {
   }
 }
 
-TEST(HostileFiles, ATileBandIsAsTallAsWhatIsLeftOfTheImage) {
-  // 30000 x 10 grey in 2048 x 2048 tiles, all fifteen of them one hole of
-  // 4 MB: a band as tall as a tile took 245 MB.
-  TempDir dir;
-  const std::uint32_t tiles = 15, tile_bytes = 2048 * 2048, data_at = 4096;
+// A grey TIFF `width` x `height` in 2048 x 2048 tiles, every tile one
+// sparse hole of 4 MB: what a decode holds at once shows in its peak.
+std::string sparse_tiled_tiff(const TempDir& dir, const char* name, std::uint32_t width,
+                              std::uint32_t height) {
+  const std::uint32_t tiles = ((width + 2047) / 2048) * ((height + 2047) / 2048);
+  const std::uint32_t tile_bytes = 2048 * 2048, data_at = 4096;
   std::string t("II*\0\x08\0\0\0", 8);
   auto entry = [](std::uint16_t tag, std::uint16_t type, std::uint32_t count, std::uint32_t v) {
     std::string e(12, '\0');
@@ -175,7 +176,7 @@ TEST(HostileFiles, ATileBandIsAsTallAsWhatIsLeftOfTheImage) {
   };
   const std::uint32_t arrays = 8 + 2 + 10 * 12 + 4;
   t += le16(10);
-  t += entry(256, 4, 1, 30000) + entry(257, 4, 1, 10) + entry(258, 3, 1, 8) +
+  t += entry(256, 4, 1, width) + entry(257, 4, 1, height) + entry(258, 3, 1, 8) +
        entry(259, 3, 1, 1) + entry(262, 3, 1, 1) + entry(277, 3, 1, 1) + entry(322, 3, 1, 2048) +
        entry(323, 3, 1, 2048) + entry(324, 4, tiles, arrays) +
        entry(325, 4, tiles, arrays + 4 * tiles);
@@ -183,44 +184,31 @@ TEST(HostileFiles, ATileBandIsAsTallAsWhatIsLeftOfTheImage) {
   for (std::uint32_t v : {data_at, tile_bytes}) {
     for (std::uint32_t i = 0; i < tiles; ++i) t.append(reinterpret_cast<const char*>(&v), 4);
   }
-  const std::string path = dir / "wide.tif";
+  const std::string path = dir / name;
   sparse_file(path, t, data_at + tile_bytes);
-  Outcome o = read_bounded(path);
-  ASSERT_FALSE(o.died);
-  EXPECT_TRUE(o.ok) << o.caption;
-  EXPECT_EQ(o.caption.rfind("30000 \u00d7 10 \u00b7 TIFF", 0), 0u) << o.caption;
-  EXPECT_LT(o.peak_mb, 64);
+  return path;
 }
 
-TEST(HostileFiles, ARowOfTilesIsNotHeldWhole) {
-  // 30000 x 4096 grey in 2048 x 2048 tiles, thirty of them, all one hole:
-  // a band of the image's width as RGBA took 245 MB.
-  TempDir dir;
-  const std::uint32_t tiles = 30, tile_bytes = 2048 * 2048, data_at = 4096;
-  std::string t("II*\0\x08\0\0\0", 8);
-  auto entry = [](std::uint16_t tag, std::uint16_t type, std::uint32_t count, std::uint32_t v) {
-    std::string e(12, '\0');
-    std::memcpy(&e[0], &tag, 2), std::memcpy(&e[2], &type, 2), std::memcpy(&e[4], &count, 4);
-    std::memcpy(&e[8], &v, 4);
-    return e;
+TEST(HostileFiles, TiledTiffsAreNotHeldWhole) {
+  const struct {
+    const char* what;
+    std::uint32_t width, height;
+    const char* caption;
+  } cases[] = {
+      // A band as tall as a tile took 245 MB.
+      {"a tile band as tall as what is left of the image", 30000, 10, "30000 \u00d7 10 \u00b7 TIFF"},
+      // A band of the image's width as RGBA took 245 MB.
+      {"a row of tiles", 30000, 4096, "30000 \u00d7 4096 \u00b7 TIFF"},
   };
-  const std::uint32_t arrays = 8 + 2 + 10 * 12 + 4;
-  t += le16(10);
-  t += entry(256, 4, 1, 30000) + entry(257, 4, 1, 4096) + entry(258, 3, 1, 8) +
-       entry(259, 3, 1, 1) + entry(262, 3, 1, 1) + entry(277, 3, 1, 1) + entry(322, 3, 1, 2048) +
-       entry(323, 3, 1, 2048) + entry(324, 4, tiles, arrays) +
-       entry(325, 4, tiles, arrays + 4 * tiles);
-  t += std::string(4, '\0');
-  for (std::uint32_t v : {data_at, tile_bytes}) {
-    for (std::uint32_t i = 0; i < tiles; ++i) t.append(reinterpret_cast<const char*>(&v), 4);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    Outcome o = read_bounded(sparse_tiled_tiff(dir, "tiles.tif", c.width, c.height));
+    ASSERT_FALSE(o.died);
+    EXPECT_TRUE(o.ok) << o.caption;
+    EXPECT_EQ(o.caption.rfind(c.caption, 0), 0u) << o.caption;
+    EXPECT_LT(o.peak_mb, 64);
   }
-  const std::string path = dir / "tiles.tif";
-  sparse_file(path, t, data_at + tile_bytes);
-  Outcome o = read_bounded(path);
-  ASSERT_FALSE(o.died);
-  EXPECT_TRUE(o.ok) << o.caption;
-  EXPECT_EQ(o.caption.rfind("30000 \u00d7 4096 \u00b7 TIFF", 0), 0u) << o.caption;
-  EXPECT_LT(o.peak_mb, 64);
 }
 
 std::string be32(std::uint32_t v) { return be16(static_cast<int>(v >> 16)) + be16(v & 0xffff); }

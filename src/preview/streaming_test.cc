@@ -494,15 +494,20 @@ TEST(StreamedPng, EveryColourTypeDepthAndInterlaceGivesTheBoxAverage) {
 
 // ---- TIFF, through ImageMagick ----
 
-TEST(StreamedTiff, StripsAndTilesGiveTheBoxAverage) {
-  if (std::system("convert -version >/dev/null 2>&1") != 0) GTEST_SKIP() << "needs convert";
-  TempDir dir;
-  const Image im = pattern(600, 403, false);
+// `im`'s pixels as ImageMagick's raw "rgb:" input.
+void write_raw_rgb(const std::string& path, const Image& im) {
   std::string raw;
   for (int y = 0; y < im.h; ++y) {
     for (int x = 0; x < im.w; ++x) raw.append(reinterpret_cast<const char*>(im.at(x, y)), 3);
   }
-  testing::write_file(dir / "pixels.rgb", raw);
+  testing::write_file(path, raw);
+}
+
+TEST(StreamedTiff, StripsAndTilesGiveTheBoxAverage) {
+  if (std::system("convert -version >/dev/null 2>&1") != 0) GTEST_SKIP() << "needs convert";
+  TempDir dir;
+  const Image im = pattern(600, 403, false);
+  write_raw_rgb(dir / "pixels.rgb", im);
   const struct {
     const char* name;
     const char* options;
@@ -524,11 +529,7 @@ TEST(StreamedTiff, AStripOrTileThatCannotBeReadEndsThePictureThere) {
   if (std::system("convert -version >/dev/null 2>&1") != 0) GTEST_SKIP() << "needs convert";
   TempDir dir;
   const Image im = pattern(600, 403, false);
-  std::string raw;
-  for (int y = 0; y < im.h; ++y) {
-    for (int x = 0; x < im.w; ++x) raw.append(reinterpret_cast<const char*>(im.at(x, y)), 3);
-  }
-  testing::write_file(dir / "pixels.rgb", raw);
+  write_raw_rgb(dir / "pixels.rgb", im);
   const struct {
     const char* name;
     const char* options;
