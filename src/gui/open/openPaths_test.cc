@@ -46,9 +46,12 @@ TEST_F(OpenPaths, APresetOpensIntoTheFolderItNamesOnEachDrive) {
     ASSERT_TRUE(result.ok()) << result.error;
     set_shader("Other");
     open_preset(w(), state_, result.path);
-    ASSERT_TRUE(pump_until([&] { return state_.selected == images && !listing_busy(state_); }));
+    // The case before left the same images selected: the name tells the
+    // opening's end.
+    ASSERT_TRUE(pump_until([&] {
+      return w().get_var(shader_var) == "Oak" && state_.selected == images && !listing_busy(state_);
+    }));
     EXPECT_EQ(w().get_var(folder_var), c.folder);
-    EXPECT_EQ(w().get_var(shader_var), "Oak");
     EXPECT_EQ(shown(key_selected), images);
   }
   std::error_code ec;
