@@ -137,8 +137,9 @@ void folder_event(TkWindow& window, LoopState& state, const WindowEvent& event) 
 
 void listed(TkWindow& window, LoopState& state, int generation) {
   if (on_listed(window, state, generation)) {
-    add_dropped_files(window, state);
+    // Files dropped while the opened folder was listed join its images.
     fill_opened(window, state);
+    add_dropped_files(window, state);
     after_listing_shown(window, state);
   }
 }

@@ -311,6 +311,14 @@ void on_find_chosen(TkWindow& window, LoopState& state) {
   Opening& opening = *state.opening;
   if (opening.missingNames.empty()) return;
   if (opening.lookJob) opening.lookJob->cancel();
+  // The list as it stands now, moved or thinned since it was opened: the
+  // answer fills it in this order.
+  opening.images = state.selected;
+  opening.missing.clear();
+  for (std::size_t i = 0; i < state.selected.size(); ++i) {
+    if (marked(opening, state, state.selected[i])) opening.missing.push_back(i);
+  }
+  if (opening.missing.empty()) return;
   auto look = std::make_shared<Look>();
   look->folder = std::exchange(state.chosenFind, std::string());
   look->images = opening.images;
@@ -349,19 +357,21 @@ void on_found(TkWindow& window, LoopState& state) {
 void after_open_event(TkWindow& window, LoopState& state) {
   if (!state.opening) return;
   Opening& opening = *state.opening;
-  if (opening.noteShown && !opening.pending &&
+  if (!opening.missingNames.empty() || opening.marksShown) {
+    // An entry found again keeps no colour of its own, in a list not redrawn.
+    const std::string& list = window.path(key_selected);
+    opening.marksShown = false;
+    for (std::size_t i = 0; i < state.selected.size(); ++i) {
+      const bool missing = marked(opening, state, state.selected[i]);
+      opening.marksShown = opening.marksShown || missing;
+      window.call({list, "itemconfigure", Obj::integer(static_cast<long>(i)), "-foreground",
+                   missing ? missing_colour : ""});
+    }
+  }
+  // While entries are marked, Find them… stays: Generate's refusal names it.
+  if (opening.noteShown && !opening.pending && !opening.marksShown &&
       (state.folderText != opening.folder || state.selected != opening.images)) {
     hide_note(window, opening);
-  }
-  if (opening.missingNames.empty() && !opening.marksShown) return;
-  // An entry found again keeps no colour of its own, in a list not redrawn.
-  const std::string& list = window.path(key_selected);
-  opening.marksShown = false;
-  for (std::size_t i = 0; i < state.selected.size(); ++i) {
-    const bool missing = marked(opening, state, state.selected[i]);
-    opening.marksShown = opening.marksShown || missing;
-    window.call({list, "itemconfigure", Obj::integer(static_cast<long>(i)), "-foreground",
-                 missing ? missing_colour : ""});
   }
 }
 

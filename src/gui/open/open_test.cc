@@ -240,6 +240,55 @@ TEST_F(Open, SomeImagesGoneFromTheirFolderAreNamed) {
   EXPECT_NE(colour_of_selected(2), "#b00000");
 }
 
+// Moving an entry while some are marked missing: Generate still refuses
+// and points at Find them…, which must then still be there to press.
+TEST_F(Open, FindThemStaysWhileMissingImagesAreMarked) {
+  const std::string folder = folder_with({"a.png", "c.png"});
+  open_by_button(written({"a.png", "b.png", "c.png"}, folder));
+  ASSERT_TRUE(filled({"a.png", "b.png", "c.png"})) << note();
+  select(key_selected, {0});
+  invoke(key_move_down);
+  pump();
+  ASSERT_EQ(shown(key_selected), (Names{"b.png", "a.png", "c.png"}));
+  EXPECT_EQ(colour_of_selected(0), "#b00000");
+  invoke(key_generate);
+  pump();
+  ASSERT_EQ(popups(), Names{"Velmora"});
+  EXPECT_NE(popup_text("Velmora").find("chooses the folder"), std::string::npos)
+      << popup_text("Velmora");
+  for (const auto& [path, title] : toplevels()) w().call({"destroy", path});
+  pump();
+  EXPECT_EQ(w().call({"winfo", "ismapped", ".lists.opened.find"}).str(), "1")
+      << "Generate names Find them\u2026, which is gone";
+  // And it finds them for the list as it now stands.
+  testing::TempDir now;
+  for (const char* name : {"a.png", "b.png", "c.png"}) write_file(now / name, "img");
+  answer(folder_dialog, now.path());
+  invoke(key_find_them);
+  ASSERT_TRUE(pump_until([&] { return w().get_var(folder_var) == now.path(); })) << note();
+  ASSERT_TRUE(filled({"b.png", "a.png", "c.png"}));
+  EXPECT_NE(colour_of_selected(0), "#b00000");
+}
+
+// Images dropped from the opened folder while it is still being listed
+// join the opened ones; they are not dropped without a word.
+TEST_F(Open, ImagesDroppedWhileTheOpenedFolderIsListedAreKept) {
+  if (w().call({"info", "commands", "::velmora::drop"}).str().empty()) GTEST_SKIP() << "no tkdnd";
+  Names names;
+  for (int i = 0; i < 80; ++i) names.push_back("tex" + std::to_string(i) + ".png");
+  const std::string folder = folder_with(names);
+  const std::string preset = written({"tex7.png", "tex3.png"}, folder);
+  platform::set_list_hook_for_testing(
+      [](std::size_t) { std::this_thread::sleep_for(std::chrono::milliseconds(2)); });
+  open_by_button(preset);
+  ASSERT_TRUE(pump_until([&] { return listing_busy(state_); }));
+  w().call({"::velmora::drop", Obj::list({Obj(folder + "/tex9.png")})});
+  ASSERT_TRUE(pump_until([&] { return !listing_busy(state_); }));
+  platform::set_list_hook_for_testing(nullptr);
+  pump();
+  EXPECT_EQ(state_.selected, (Names{"tex7.png", "tex3.png", "tex9.png"}));
+}
+
 // Each refusal names the file and leaves the window exactly as it was.
 TEST_F(Open, ARefusedFileLeavesTheWindowAsItWas) {
   const Seen before = something_built();
