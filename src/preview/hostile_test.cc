@@ -33,6 +33,13 @@ using testing::TempDir;
 // Well above what a cheap read holds (a 7000 x 7000 progressive grey image
 // keeps 98 MB of coefficients), well below what the faults took.
 constexpr long peak_limit_mb = 200;
+// What a streamed decode may hold. ASan keeps freed blocks in quarantine
+// and adds its shadow memory, so its resident size is no measure of that.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long stream_limit_mb = 128;
+#else
+constexpr long stream_limit_mb = 64;
+#endif
 constexpr rlim_t cpu_limit_s = 6;
 
 std::string corpus(const std::string& name) { return std::string(VELMORA_CORPUS) + "/" + name; }
@@ -207,7 +214,7 @@ TEST(HostileFiles, TiledTiffsAreNotHeldWhole) {
     ASSERT_FALSE(o.died);
     EXPECT_TRUE(o.ok) << o.caption;
     EXPECT_EQ(o.caption.rfind(c.caption, 0), 0u) << o.caption;
-    EXPECT_LT(o.peak_mb, 64);
+    EXPECT_LT(o.peak_mb, stream_limit_mb);
   }
 }
 
@@ -252,7 +259,7 @@ TEST(HostileFiles, AnInterlacedPngIsNotHeldWhole) {
   ASSERT_FALSE(o.died);
   EXPECT_TRUE(o.ok) << o.caption;
   EXPECT_EQ(o.caption.rfind("6000 \u00d7 6000 \u00b7 PNG", 0), 0u) << o.caption;
-  EXPECT_LT(o.peak_mb, 64);
+  EXPECT_LT(o.peak_mb, stream_limit_mb);
 }
 
 TEST(HostileFiles, APsdRowOfSixteenMillionPixelsIsNotHeldWhole) {
@@ -268,7 +275,7 @@ TEST(HostileFiles, APsdRowOfSixteenMillionPixelsIsNotHeldWhole) {
   ASSERT_FALSE(o.died);
   EXPECT_TRUE(o.ok) << o.caption;
   EXPECT_EQ(o.caption.rfind("16777216 \u00d7 2 \u00b7 PSD", 0), 0u) << o.caption;
-  EXPECT_LT(o.peak_mb, 64);
+  EXPECT_LT(o.peak_mb, stream_limit_mb);
 }
 
 #ifdef VELMORA_HAVE_TIFF
@@ -329,7 +336,7 @@ TEST(HostileFiles, ABigStripIsReadByRows) {
     Outcome o = read_bounded(path);
     ASSERT_FALSE(o.died) << c.name;
     EXPECT_TRUE(o.ok) << c.name << ": " << o.caption;
-    EXPECT_LT(o.peak_mb, 64) << c.name;
+    EXPECT_LT(o.peak_mb, stream_limit_mb) << c.name;
 
     const Thumbnail t = thumbnail_of_file(path, nullptr);
     ASSERT_TRUE(t.ok()) << c.name << ": " << t.error;
