@@ -119,6 +119,13 @@ void pick_recent(TkWindow& window, LoopState& state, int entry) {
   }
 }
 
+// Once a folder is shown: an opened preset's images, then the files
+// dropped while it was listed, which join them.
+void take_waiting_images(TkWindow& window, LoopState& state) {
+  fill_opened(window, state);
+  add_dropped_files(window, state);
+}
+
 // A new folder event empties the preview; a folder shown takes the files
 // dropped from it, or an opened preset's images (emptying the list for
 // them is no loss to note).
@@ -128,18 +135,13 @@ void folder_event(TkWindow& window, LoopState& state, const WindowEvent& event) 
   const std::size_t had = opened ? 0 : state.selected.size();
   const FolderEvent outcome = on_folder(window, state, event);
   if (outcome != FolderEvent::ignored) clear_preview(window, state);
-  if (outcome == FolderEvent::shown) {
-    add_dropped_files(window, state);
-    fill_opened(window, state);
-  }
+  if (outcome == FolderEvent::shown) take_waiting_images(window, state);
   after_folder_event(window, state, outcome, had);
 }
 
 void listed(TkWindow& window, LoopState& state, int generation) {
   if (on_listed(window, state, generation)) {
-    // Files dropped while the opened folder was listed join its images.
-    fill_opened(window, state);
-    add_dropped_files(window, state);
+    take_waiting_images(window, state);
     after_listing_shown(window, state);
   }
 }
