@@ -7,6 +7,7 @@
 #include "gui/batch/batchWindow.h"
 #include "gui/common/outputFolder.h"
 #include "gui/common/popups.h"
+#include "gui/common/presetWrite.h"
 #include "gui/common/showFile.h"
 #include "gui/common/widgets.h"
 #include "platform/outputFile.h"
@@ -193,12 +194,8 @@ void start_batch_write(TkWindow& window, LoopState& state, BatchState& batch) {
         }
       },
       key_batch_written, batch.generation);
-  // Weak: the job keeps its give_up, and the writing keeps its job.
-  writing->job->must_finish([weak = std::weak_ptr<BatchWrite>(writing)] {
-    const std::shared_ptr<BatchWrite> writing = weak.lock();
-    if (!writing) return;
-    if (std::string temp = writing->pending.get(); !temp.empty()) platform::remove_file(temp);
-  });
+  finish_or_remove_temp(*writing->job,
+                        std::shared_ptr<PendingTempFile>(writing, &writing->pending));
   batch.writing = writing;
   const std::string progress = window.path(key_batch_progress);
   window.call({"grid", progress.substr(0, progress.rfind('.'))});

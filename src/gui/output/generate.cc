@@ -7,6 +7,7 @@
 #include "gui/common/doneState.h"
 #include "gui/common/listBoxes.h"
 #include "gui/common/popups.h"
+#include "gui/common/presetWrite.h"
 #include "gui/common/showFile.h"
 #include "gui/common/widgets.h"
 #include "platform/outputFile.h"
@@ -89,12 +90,7 @@ Generated on_generate(TkWindow& window, LoopState& state, const WindowEvent& eve
         write->result = create_shader_in(dir, shader, images, folder, when, &write->pending);
       },
       key_generated, write->generation);
-  // Weak: the job keeps its give_up, and the write keeps its job.
-  write->job->must_finish([weak = std::weak_ptr<GenerateWrite>(write)] {
-    const std::shared_ptr<GenerateWrite> write = weak.lock();
-    if (!write) return;
-    if (std::string temp = write->pending.get(); !temp.empty()) platform::remove_file(temp);
-  });
+  finish_or_remove_temp(*write->job, std::shared_ptr<PendingTempFile>(write, &write->pending));
   state.generating = write;
   window.call({"after", Obj::integer(saving_after_ms),
                window.event_command(key_saving, write->generation)});
