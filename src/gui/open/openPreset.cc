@@ -25,9 +25,6 @@ namespace {
 constexpr const char* note_frame = ".lists.opened";
 constexpr std::string_view open_title = "Open a Preset";
 constexpr std::string_view filter_name = "Shader presets";
-// How long Open… waits for the portal to say it is not there, so that Tk's
-// dialog opens at once then (as Browse waits).
-constexpr std::chrono::milliseconds portal_budget{50};
 // Dark red on the list's white (about 8:1); the note names them as well,
 // so the colour is never the only sign.
 constexpr const char* missing_colour = "#b00000";
