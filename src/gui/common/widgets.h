@@ -29,6 +29,11 @@ std::string portal_parent(TkWindow& window);
 // or a whole menu comes at once then.
 inline constexpr std::chrono::milliseconds portal_budget{50};
 
+// Runs Tk's dialog command `words` (tk_getOpenFile and the like) for the
+// window that has the focus, which takes the focus back once it closes;
+// returns the dialog's answer ("" when cancelled).
+std::string run_tk_dialog(TkWindow& window, std::vector<Obj> words);
+
 // Makes button `path` labelled `label` that raises `key`, under that key.
 void make_button(TkWindow& window, std::string_view key, const std::string& path,
                  std::string_view label);

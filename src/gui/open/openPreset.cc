@@ -156,20 +156,12 @@ void build_open(TkWindow& window) {
 namespace {
 
 void tk_dialog(TkWindow& window, LoopState& state, const std::string& start_folder) {
-  // The dialog belongs to the window it was asked from; the keys go back.
-  const std::string focused = window.call({"focus"}).str();
-  const std::string parent =
-      focused.empty() ? std::string(".") : window.call({"winfo", "toplevel", focused}).str();
-  std::vector<Obj> words = {
-      "tk_getOpenFile", "-parent", parent, "-title", open_title, "-filetypes",
-      Obj::list({Obj::list({filter_name, Obj::list({".cbr"})})})};
+  std::vector<Obj> words = {"tk_getOpenFile", "-title", open_title, "-filetypes",
+                            Obj::list({Obj::list({filter_name, Obj::list({".cbr"})})})};
   if (!start_folder.empty() && platform::is_folder(start_folder)) {
     words.insert(words.end(), {"-initialdir", start_folder});
   }
-  const std::string chosen = window.call(words).str();
-  if (!focused.empty() && window.call({"winfo", "exists", focused}).str() == "1") {
-    window.call({"focus", "-force", focused});
-  }
+  const std::string chosen = run_tk_dialog(window, std::move(words));
   if (!chosen.empty()) open_preset(window, state, chosen);
 }
 
