@@ -140,6 +140,15 @@ bool marked(const Opening& opening, const LoopState& state, const std::string& n
              opening.missingNames.end();
 }
 
+// The places in the selected list of the images marked missing.
+std::vector<std::size_t> marked_places(const Opening& opening, const LoopState& state) {
+  std::vector<std::size_t> places;
+  for (std::size_t i = 0; i < state.selected.size(); ++i) {
+    if (marked(opening, state, state.selected[i])) places.push_back(i);
+  }
+  return places;
+}
+
 }  // namespace
 
 void build_open(TkWindow& window) {
@@ -303,10 +312,7 @@ void on_find_chosen(TkWindow& window, LoopState& state) {
   // The list as it stands now, moved or thinned since it was opened: the
   // answer fills it in this order.
   opening.images = state.selected;
-  opening.missing.clear();
-  for (std::size_t i = 0; i < state.selected.size(); ++i) {
-    if (marked(opening, state, state.selected[i])) opening.missing.push_back(i);
-  }
+  opening.missing = marked_places(opening, state);
   if (opening.missing.empty()) return;
   auto look = std::make_shared<Look>();
   look->folder = std::exchange(state.chosenFind, std::string());
@@ -367,10 +373,7 @@ void after_open_event(TkWindow& window, LoopState& state) {
 std::string missing_for_generate(const LoopState& state) {
   if (!state.opening) return "";
   const Opening& opening = *state.opening;
-  std::vector<std::size_t> missing;
-  for (std::size_t i = 0; i < state.selected.size(); ++i) {
-    if (marked(opening, state, state.selected[i])) missing.push_back(i);
-  }
+  const std::vector<std::size_t> missing = marked_places(opening, state);
   if (missing.empty()) return "";
   return missing_note(state.selected, missing, opening.folder) +
          ".\n\nNothing was written: the preset would point at files that are not there. "
