@@ -140,6 +140,13 @@ bool marked(const Opening& opening, const LoopState& state, const std::string& n
              opening.missingNames.end();
 }
 
+// The name field takes the opened preset's name, out of the Done state.
+void take_name(TkWindow& window, LoopState& state, const std::string& name) {
+  if (is_done(state)) leave_done(window, state);
+  set_saved_note(window, "");
+  window.set_var(shader_var, name);
+}
+
 // The places in the selected list of the images marked missing.
 std::vector<std::size_t> marked_places(const Opening& opening, const LoopState& state) {
   std::vector<std::size_t> places;
@@ -267,9 +274,7 @@ void on_opened(TkWindow& window, LoopState& state) {
   if (opening.folder.empty()) {
     // No channels: the folder field stays as it is.
     opening.pending = false;
-    if (is_done(state)) leave_done(window, state);
-    set_saved_note(window, "");
-    window.set_var(shader_var, *opening.name);
+    take_name(window, state, *opening.name);
     opening.folder = state.folderText;
     show_opened(window, state, opening);
     return;
@@ -288,11 +293,7 @@ bool begin_opened_folder(TkWindow& window, LoopState& state) {
     hide_note(window, opening);
     return false;
   }
-  if (opening.name) {
-    if (is_done(state)) leave_done(window, state);
-    set_saved_note(window, "");
-    window.set_var(shader_var, *opening.name);
-  }
+  if (opening.name) take_name(window, state, *opening.name);
   return true;
 }
 
