@@ -3,8 +3,9 @@
 // "directory" for a folder), which GNOME and KDE answer with their dialogs.
 // No Tk here.
 //
-// choose_folder and choose_file block until the user answers, so it runs on a worker; it
-// talks to the bus on a connection of its own and touches nothing shared.
+// choose_folder and choose_file block until the user answers, so each runs
+// on a worker; each talks to the bus on a connection of its own and touches
+// nothing shared.
 #ifndef VELMORA_PORTAL_FOLDERPORTAL_H_
 #define VELMORA_PORTAL_FOLDERPORTAL_H_
 

@@ -115,6 +115,20 @@ void make_button(TkWindow& window, std::string_view key, const std::string& path
   window.call({"button", path, "-text", label, "-command", window.event_command(key)});
 }
 
+std::string run_tk_dialog(TkWindow& window, std::vector<Obj> words) {
+  // The dialog belongs to the window it was asked from, and the keys go back
+  // there once it closes.
+  const std::string focused = window.call({"focus"}).str();
+  const std::string parent =
+      focused.empty() ? std::string(".") : window.call({"winfo", "toplevel", focused}).str();
+  words.insert(words.begin() + 1, {"-parent", parent});
+  const std::string chosen = window.call(words).str();
+  if (!focused.empty() && window.call({"winfo", "exists", focused}).str() == "1") {
+    window.call({"focus", "-force", focused});
+  }
+  return chosen;
+}
+
 std::string portal_parent(TkWindow& window) {
   std::string id = window.call({"wm", "frame", "."}).str();
   if (id.rfind("0x", 0) == 0) id.erase(0, 2);

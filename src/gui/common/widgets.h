@@ -3,6 +3,7 @@
 #ifndef VELMORA_GUI_WIDGETS_H_
 #define VELMORA_GUI_WIDGETS_H_
 
+#include <chrono>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,16 @@ void set_text(TkWindow& window, const std::string& path, std::string_view text);
 
 // The desktop portal's name for the main window: "x11:" and its X id in hex.
 std::string portal_parent(TkWindow& window);
+
+// How long a worker's short answer (the portal saying it is not there, a
+// folder looked at) is waited for in the event itself, so that Tk's dialog
+// or a whole menu comes at once then.
+inline constexpr std::chrono::milliseconds portal_budget{50};
+
+// Runs Tk's dialog command `words` (tk_getOpenFile and the like) for the
+// window that has the focus, which takes the focus back once it closes;
+// returns the dialog's answer ("" when cancelled).
+std::string run_tk_dialog(TkWindow& window, std::vector<Obj> words);
 
 // Makes button `path` labelled `label` that raises `key`, under that key.
 void make_button(TkWindow& window, std::string_view key, const std::string& path,

@@ -83,19 +83,11 @@ void take(TkWindow& window, LoopState& state, ChooserFor purpose, const std::str
 
 void open_tk_chooser(TkWindow& window, LoopState& state, ChooserFor purpose,
                      const std::string& start) {
-  // The dialog belongs to the window it was asked from, and the keys go back
-  // there once it closes.
-  const std::string focused = window.call({"focus"}).str();
-  const std::string parent =
-      focused.empty() ? std::string(".") : window.call({"winfo", "toplevel", focused}).str();
-  std::vector<Obj> words = {"tk_chooseDirectory", "-parent", parent, "-title",
-                            title_for(purpose), "-mustexist", "1"};
+  std::vector<Obj> words = {"tk_chooseDirectory", "-title", title_for(purpose), "-mustexist",
+                            "1"};
   if (!start.empty()) words.insert(words.end(), {"-initialdir", start});
-  Obj chosen = window.call(words);
-  if (!focused.empty() && window.call({"winfo", "exists", focused}).str() == "1") {
-    window.call({"focus", "-force", focused});
-  }
-  if (!chosen.str().empty()) take(window, state, purpose, chosen.str());
+  const std::string chosen = run_tk_dialog(window, std::move(words));
+  if (!chosen.empty()) take(window, state, purpose, chosen);
 }
 
 // Tk's chooser, once a worker has found the folder it opens at, so that a

@@ -5,7 +5,6 @@
 #ifndef VELMORA_GUI_FOLDERCHOOSER_H_
 #define VELMORA_GUI_FOLDERCHOOSER_H_
 
-#include <chrono>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,10 +14,6 @@
 #include "gui/common/windowConstants.h"
 
 namespace velmora::gui {
-
-// How long Browse waits for the portal to say it is not there, so that Tk's
-// chooser opens at once then.
-inline constexpr std::chrono::milliseconds portal_budget{50};
 
 // The rows "Select Folder" and the folder field with Browse, Recent and "Any
 // case", from grid row `row` of the main window on.

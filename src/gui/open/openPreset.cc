@@ -25,9 +25,6 @@ namespace {
 constexpr const char* note_frame = ".lists.opened";
 constexpr std::string_view open_title = "Open a Preset";
 constexpr std::string_view filter_name = "Shader presets";
-// How long Open… waits for the portal to say it is not there, so that Tk's
-// dialog opens at once then (as Browse waits).
-constexpr std::chrono::milliseconds portal_budget{50};
 // Dark red on the list's white (about 8:1); the note names them as well,
 // so the colour is never the only sign.
 constexpr const char* missing_colour = "#b00000";
@@ -143,6 +140,22 @@ bool marked(const Opening& opening, const LoopState& state, const std::string& n
              opening.missingNames.end();
 }
 
+// The name field takes the opened preset's name, out of the Done state.
+void take_name(TkWindow& window, LoopState& state, const std::string& name) {
+  if (is_done(state)) leave_done(window, state);
+  set_saved_note(window, "");
+  window.set_var(shader_var, name);
+}
+
+// The places in the selected list of the images marked missing.
+std::vector<std::size_t> marked_places(const Opening& opening, const LoopState& state) {
+  std::vector<std::size_t> places;
+  for (std::size_t i = 0; i < state.selected.size(); ++i) {
+    if (marked(opening, state, state.selected[i])) places.push_back(i);
+  }
+  return places;
+}
+
 }  // namespace
 
 void build_open(TkWindow& window) {
@@ -159,20 +172,12 @@ void build_open(TkWindow& window) {
 namespace {
 
 void tk_dialog(TkWindow& window, LoopState& state, const std::string& start_folder) {
-  // The dialog belongs to the window it was asked from; the keys go back.
-  const std::string focused = window.call({"focus"}).str();
-  const std::string parent =
-      focused.empty() ? std::string(".") : window.call({"winfo", "toplevel", focused}).str();
-  std::vector<Obj> words = {
-      "tk_getOpenFile", "-parent", parent, "-title", open_title, "-filetypes",
-      Obj::list({Obj::list({filter_name, Obj::list({".cbr"})})})};
+  std::vector<Obj> words = {"tk_getOpenFile", "-title", open_title, "-filetypes",
+                            Obj::list({Obj::list({filter_name, Obj::list({".cbr"})})})};
   if (!start_folder.empty() && platform::is_folder(start_folder)) {
     words.insert(words.end(), {"-initialdir", start_folder});
   }
-  const std::string chosen = window.call(words).str();
-  if (!focused.empty() && window.call({"winfo", "exists", focused}).str() == "1") {
-    window.call({"focus", "-force", focused});
-  }
+  const std::string chosen = run_tk_dialog(window, std::move(words));
   if (!chosen.empty()) open_preset(window, state, chosen);
 }
 
@@ -269,9 +274,7 @@ void on_opened(TkWindow& window, LoopState& state) {
   if (opening.folder.empty()) {
     // No channels: the folder field stays as it is.
     opening.pending = false;
-    if (is_done(state)) leave_done(window, state);
-    set_saved_note(window, "");
-    window.set_var(shader_var, *opening.name);
+    take_name(window, state, *opening.name);
     opening.folder = state.folderText;
     show_opened(window, state, opening);
     return;
@@ -290,11 +293,7 @@ bool begin_opened_folder(TkWindow& window, LoopState& state) {
     hide_note(window, opening);
     return false;
   }
-  if (opening.name) {
-    if (is_done(state)) leave_done(window, state);
-    set_saved_note(window, "");
-    window.set_var(shader_var, *opening.name);
-  }
+  if (opening.name) take_name(window, state, *opening.name);
   return true;
 }
 
@@ -314,10 +313,7 @@ void on_find_chosen(TkWindow& window, LoopState& state) {
   // The list as it stands now, moved or thinned since it was opened: the
   // answer fills it in this order.
   opening.images = state.selected;
-  opening.missing.clear();
-  for (std::size_t i = 0; i < state.selected.size(); ++i) {
-    if (marked(opening, state, state.selected[i])) opening.missing.push_back(i);
-  }
+  opening.missing = marked_places(opening, state);
   if (opening.missing.empty()) return;
   auto look = std::make_shared<Look>();
   look->folder = std::exchange(state.chosenFind, std::string());
@@ -378,10 +374,7 @@ void after_open_event(TkWindow& window, LoopState& state) {
 std::string missing_for_generate(const LoopState& state) {
   if (!state.opening) return "";
   const Opening& opening = *state.opening;
-  std::vector<std::size_t> missing;
-  for (std::size_t i = 0; i < state.selected.size(); ++i) {
-    if (marked(opening, state, state.selected[i])) missing.push_back(i);
-  }
+  const std::vector<std::size_t> missing = marked_places(opening, state);
   if (missing.empty()) return "";
   return missing_note(state.selected, missing, opening.folder) +
          ".\n\nNothing was written: the preset would point at files that are not there. "
