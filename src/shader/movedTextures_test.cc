@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/system.h"
+
 namespace velmora {
 namespace {
 
@@ -44,25 +46,20 @@ TEST(MovedTextures, SaysWhichAreStillMissingFromAChosenFolder) {
 TEST(MovedTextures, NamesCompareAsTheFileSystemDoes) {
   const Names images = {"Bark.png", "écorce.png"};
   const Names listing = {"bark.png", "e\xcc\x81" "corce.png"};  // another case; decomposed é
-#ifdef _WIN32
   // Windows ignores case, but not the form of a letter.
-  EXPECT_EQ(missing_images(images, listing), (Places{1}));
-#else
-  EXPECT_EQ(missing_images(images, listing), (Places{0, 1}));
-#endif
+  const Places missing = platform::name() == "windows" ? Places{1} : Places{0, 1};
+  EXPECT_EQ(missing_images(images, listing), missing);
 }
 
 TEST(MovedTextures, NotesSayWhatWasOpenedAndWhatIsMissing) {
   const Names images = {"bark.png", "bark_n.png", "moss.jpg", "bark_n.png", "tile.tif"};
   EXPECT_EQ(opened_note("Oak-20261216-125614.cbr"),
             "Opened Oak-20261216-125614.cbr: Generate writes a new preset");
+  const std::string folder =
+      platform::name() == "windows" ? "D:\\Tex\\Oak" : "D:/Tex/Oak";
   EXPECT_EQ(missing_note(images, {1, 2, 3}, "D:/Tex/Oak"),
-#ifdef _WIN32
-            "3 of 5 images are not in D:\\Tex\\Oak: bark_n.png, moss.jpg");
-#else
-            "3 of 5 images are not in D:/Tex/Oak: bark_n.png, moss.jpg");
-#endif
-    // Folders without a slash read the same on every system.
+            "3 of 5 images are not in " + folder + ": bark_n.png, moss.jpg");
+  // Folders without a slash read the same on every system.
   EXPECT_EQ(missing_note({"a.png"}, {0}, "Tex"), "1 of 1 image is not in Tex: a.png");
   EXPECT_EQ(missing_note(images, {4}, "Tex"), "1 of 5 images is not in Tex: tile.tif");
   EXPECT_EQ(still_missing_note(images, {2}, "New"),

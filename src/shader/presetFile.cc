@@ -21,12 +21,10 @@ bool all_digits(std::string_view s) {
   return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-constexpr std::size_t stamp = 16;  // "-YYYYMMDD-HHMMSS"
-
 // True when `s` ends in create_shader's time stamp.
 bool ends_in_stamp(std::string_view s) {
-  if (s.size() < stamp) return false;
-  const std::string_view tail = s.substr(s.size() - stamp);
+  if (s.size() < stamp_length) return false;
+  const std::string_view tail = s.substr(s.size() - stamp_length);
   return tail[0] == '-' && tail[9] == '-' && all_digits(tail.substr(1, 8)) &&
          all_digits(tail.substr(10, 6));
 }
@@ -92,7 +90,7 @@ std::string shader_name_of_preset(std::string_view file_name) {
       name = name.substr(0, dash);
     }
   }
-  if (ends_in_stamp(name)) name.remove_suffix(stamp);
+  if (ends_in_stamp(name)) name.remove_suffix(stamp_length);
   return std::string(name);
 }
 

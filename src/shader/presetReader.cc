@@ -55,6 +55,18 @@ std::string channel_line(std::string_view tag) {
   return format_fragment(channel_format, tag) + "{";
 }
 
+// A one-line template filled in, without its line feed.
+std::string template_line(std::string_view pattern, std::string_view value) {
+  std::string line = format_fragment(pattern, value);
+  line.pop_back();
+  return line;
+}
+
+// A one-line template up to its value.
+constexpr std::string_view template_prefix(std::string_view pattern) {
+  return pattern.substr(0, pattern.find("{0}"));
+}
+
 // The tag of a line that opens a named block ("XXXX {"), or "".
 std::string_view opened_tag(std::string_view line) {
   if (line.size() == 6 && line.substr(4) == " {") return line.substr(0, 4);
@@ -315,11 +327,7 @@ class Parser {
     return take(want, Role::body);
   }
 
-  static std::string ffmt_line(std::string_view tag) {
-    std::string line = format_fragment(texture_format3, tag);
-    line.pop_back();  // its line feed
-    return line;
-  }
+  static std::string ffmt_line(std::string_view tag) { return template_line(texture_format3, tag); }
 
   std::vector<Line> lines_;
   std::size_t pos_ = 0;
@@ -334,15 +342,9 @@ class Parser {
   const std::vector<std::string_view> channel_end_lines_ = lines_of(channel_end);
   const std::vector<std::string_view> shader_end_lines_ = lines_of(shader_end);
   // texture_format1 and 3 up to their value; texture_format2 as written.
-  const std::string apth_prefix_ =
-      std::string(texture_format1.substr(0, texture_format1.find("{0}")));
-  const std::string ffmt_prefix_ =
-      std::string(texture_format3.substr(0, texture_format3.find("{0}")));
-  const std::string rpth_line_ = [] {
-    std::string line = format_fragment(texture_format2, relative_path_value);
-    line.pop_back();
-    return line;
-  }();
+  const std::string_view apth_prefix_ = template_prefix(texture_format1);
+  const std::string_view ffmt_prefix_ = template_prefix(texture_format3);
+  const std::string rpth_line_ = template_line(texture_format2, relative_path_value);
 };
 
 }  // namespace

@@ -18,7 +18,6 @@
 namespace velmora {
 namespace {
 
-constexpr std::size_t stamp_length = 16;  // "-YYYYMMDD-HHMMSS"
 constexpr std::size_t max_file_name = 255;
 constexpr std::size_t max_suffix_length = 4;  // "-999"
 

@@ -40,6 +40,8 @@ std::vector<std::string> find_image_files(const std::string& imageDir);
 
 // A preset's file name is the shader name, "-YYYYMMDD-HHMMSS", and this.
 inline constexpr std::string_view preset_extension = ".cbr";
+// The length of that stamp.
+inline constexpr std::size_t stamp_length = 16;
 // When that name is taken, "-2", "-3", ... up to this go before the
 // extension; the name check keeps room for the longest suffix.
 inline constexpr int max_name_suffix = 999;
