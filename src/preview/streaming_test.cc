@@ -11,12 +11,19 @@
 #include <string>
 #include <vector>
 
+#include "preview/pngTestBytes.h"
 #include "preview/thumbnail.h"
 #include "testsupport/testSupport.h"
 
 namespace velmora::preview {
 namespace {
 
+using png_bytes::adam7_dx;
+using png_bytes::adam7_dy;
+using png_bytes::adam7_x0;
+using png_bytes::adam7_y0;
+using png_bytes::be;
+using png_bytes::png_chunk;
 using testing::TempDir;
 
 // Pixels top row first, RGBA.
@@ -260,12 +267,6 @@ struct PsdCase {
   bool rle;
 };
 
-std::string be(std::uint64_t v, int bytes) {
-  std::string s;
-  for (int i = bytes - 1; i >= 0; --i) s += static_cast<char>(v >> (8 * i) & 0xff);
-  return s;
-}
-
 // PackBits of one row.
 std::string pack_bits(const std::string& row) {
   std::string out;
@@ -382,12 +383,6 @@ std::string name_of(const PngCase& c) {
          (c.interlaced ? " interlaced" : " plain");
 }
 
-std::string png_chunk(const std::string& type, const std::string& data) {
-  const std::string body = type + data;
-  const uLong crc = ::crc32(0, reinterpret_cast<const Bytef*>(body.data()), body.size());
-  return be(data.size(), 4) + body + be(crc, 4);
-}
-
 // A PNG of `im`, and in `seen` the pixels it holds: grey from red, 16-bit
 // samples with a low byte of their own (8-bit output keeps the high one),
 // a palette of 2^depth colours whose first entries are part transparent
@@ -425,12 +420,10 @@ std::string write_png(const PngCase& c, const Image& im, Image& seen) {
   }
   // The rows as stored: the whole image, or Adam7's seven passes one after
   // the other, each row a filter byte and its pixels' packed samples.
-  static const int x0[] = {0, 4, 0, 2, 0, 1, 0}, y0[] = {0, 0, 4, 0, 2, 0, 1};
-  static const int dx[] = {8, 8, 4, 4, 2, 2, 1}, dy[] = {8, 8, 8, 4, 4, 2, 2};
   std::string raw;
   for (int pass = 0; pass < (c.interlaced ? 7 : 1); ++pass) {
-    const int left = c.interlaced ? x0[pass] : 0, top = c.interlaced ? y0[pass] : 0;
-    const int xs = c.interlaced ? dx[pass] : 1, ys = c.interlaced ? dy[pass] : 1;
+    const int left = c.interlaced ? adam7_x0[pass] : 0, top = c.interlaced ? adam7_y0[pass] : 0;
+    const int xs = c.interlaced ? adam7_dx[pass] : 1, ys = c.interlaced ? adam7_dy[pass] : 1;
     if (left >= im.w) continue;  // an empty pass has no rows at all
     for (int y = top; y < im.h; y += ys) {
       raw += '\0';
