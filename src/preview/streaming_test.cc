@@ -496,6 +496,16 @@ void write_raw_rgb(const std::string& path, const Image& im) {
   testing::write_file(path, raw);
 }
 
+// ImageMagick's convert in `dir`: 8-bit 600 x 403 raw pixels from `input`
+// (as "rgb:pixels.rgb") to `name`, with `options`.
+::testing::AssertionResult convert_600x403(const TempDir& dir, const std::string& input,
+                                           const std::string& options, const std::string& name) {
+  const std::string command = "cd '" + dir.path() + "' && convert -size 600x403 -depth 8 " +
+                              input + " " + options + " " + name;
+  if (std::system(command.c_str()) == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << command;
+}
+
 TEST(StreamedTiff, StripsAndTilesGiveTheBoxAverage) {
   if (std::system("convert -version >/dev/null 2>&1") != 0) GTEST_SKIP() << "needs convert";
   TempDir dir;
@@ -511,9 +521,7 @@ TEST(StreamedTiff, StripsAndTilesGiveTheBoxAverage) {
       {"deep-tiles.tif", "-depth 16 -compress None -define tiff:tile-geometry=128x128"},
   };
   for (const auto& c : cases) {
-    const std::string command = "cd '" + dir.path() + "' && convert -size 600x403 -depth 8 " +
-                                "rgb:pixels.rgb " + c.options + " " + c.name;
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    ASSERT_TRUE(convert_600x403(dir, "rgb:pixels.rgb", c.options, c.name));
     expect_thumbnail_of(thumbnail_of_file(dir / c.name, nullptr), im, 1, c.name);
   }
 }
@@ -536,10 +544,8 @@ TEST(StreamedTiff, AStripOrTileThatCannotBeReadEndsThePictureThere) {
       {"tiles.tif", "-define tiff:tile-geometry=64x48", 324, 90, 2 * 10 + 4, 2 * 48},
   };
   for (const auto& c : cases) {
-    const std::string command = "cd '" + dir.path() +
-                                "' && convert -size 600x403 -depth 8 rgb:pixels.rgb -compress None " +
-                                c.options + " " + c.name;
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    ASSERT_TRUE(convert_600x403(dir, "rgb:pixels.rgb", std::string("-compress None ") + c.options,
+                                c.name));
     // The piece's data moved past the end of the file.
     std::string file = testing::read_file(dir / c.name);
     ASSERT_EQ(file.compare(0, 2, "II"), 0);
@@ -613,9 +619,7 @@ TEST(StreamedGif, PlainInterlacedAndTransparentGiveTheBoxAverage) {
       {"interlaced.gif", "-interlace GIF"},
   };
   for (const auto& c : cases) {
-    const std::string command = "cd '" + dir.path() + "' && convert -size 600x403 -depth 8 " +
-                                "rgba:pixels.rgba " + c.options + " " + c.name;
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    ASSERT_TRUE(convert_600x403(dir, "rgba:pixels.rgba", c.options, c.name));
     Thumbnail t = thumbnail_of_file(dir / c.name, nullptr);
     EXPECT_EQ(t.format, Format::gif) << c.name;
     expect_thumbnail_of(t, im, 1, c.name);
