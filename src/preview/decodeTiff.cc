@@ -19,7 +19,7 @@ namespace {
 using tiff::Layout;
 using tiff::open_tiff;
 using tiff::Stream;
-using tiff::to_rgba;
+using tiff::to_pixels;
 using tiff::largest_allocation;
 
 // The most pixels held for one band of rows, and for one tile.
@@ -65,13 +65,10 @@ bool Reader::plain_strips(BoxScaler& scaler) {
     const std::uint32_t want = std::min(l_.rows_per_strip, l_.height - top);
     const auto rows = std::min<std::uint32_t>(want, static_cast<std::uint32_t>(got / row_bytes));
     for (std::uint32_t y = 0; y < rows; ++y) {
-      const std::uint8_t* stored = strip.data() + y * row_bytes;
-      if (l_.bits == 8 && l_.samples >= 3) {
-        scaler.add_row(stored, l_.samples);  // already RGB or RGBA
-        continue;
-      }
-      to_rgba(l_, stored, l_.width, row.data());
-      scaler.add_row(row.data(), 4);
+      int channels = 0;
+      const std::uint8_t* pixels =
+          to_pixels(l_, strip.data() + y * row_bytes, l_.width, row.data(), channels);
+      scaler.add_row(pixels, channels);
     }
     if (rows < want) return false;
   }
@@ -103,12 +100,9 @@ bool Reader::strips_by_rows(BoxScaler& scaler) {
                  : TIFFReadScanline(tif_, stored_row.data(), top + y, 0) < 0) {
         return false;
       }
-      const std::uint8_t* pixels = stored_row.data();
-      int channels = l_.samples;
-      if (l_.bits != 8 || l_.samples < 3) {
-        to_rgba(l_, pixels, l_.width, row.data());
-        pixels = row.data(), channels = 4;
-      }
+      int channels = 0;
+      const std::uint8_t* pixels =
+          to_pixels(l_, stored_row.data(), l_.width, row.data(), channels);
       band.add_pixels(static_cast<int>(top + y), 0, 1, pixels, width, channels);
     }
     scaler.take_sums(band, static_cast<int>(top), static_cast<int>(rows));
@@ -161,9 +155,11 @@ bool Reader::plain_tiles(BoxScaler& scaler) {
       if (TIFFReadTile(tif_, tile.data(), left, top, 0, 0) < 0) return false;
       const std::uint32_t cols = std::min(l_.tile_width, l_.width - left);
       for (std::uint32_t y = 0; y < rows; ++y) {
-        to_rgba(l_, tile.data() + y * tile_row_bytes, cols, row.data());
-        band.add_pixels(static_cast<int>(top + y), static_cast<int>(left), 1, row.data(),
-                        static_cast<int>(cols), 4);
+        int channels = 0;
+        const std::uint8_t* pixels =
+            to_pixels(l_, tile.data() + y * tile_row_bytes, cols, row.data(), channels);
+        band.add_pixels(static_cast<int>(top + y), static_cast<int>(left), 1, pixels,
+                        static_cast<int>(cols), channels);
       }
     }
     scaler.take_sums(band, static_cast<int>(top), static_cast<int>(rows));

@@ -45,6 +45,20 @@ struct Layout {
 // `count` pixels of a row of stored samples (a plain layout) to 8-bit RGBA.
 void to_rgba(const Layout& l, const std::uint8_t* from, std::uint32_t count, std::uint8_t* to);
 
+// `count` pixels of a row of stored samples as the box filter takes them:
+// the samples themselves when they are 8-bit RGB or RGBA already, else
+// turned into RGBA in `rgba`. `channels` is set to 3 or 4 to match.
+inline const std::uint8_t* to_pixels(const Layout& l, const std::uint8_t* from,
+                                     std::uint32_t count, std::uint8_t* rgba, int& channels) {
+  if (l.bits == 8 && l.samples >= 3) {
+    channels = l.samples;
+    return from;
+  }
+  to_rgba(l, from, count, rgba);
+  channels = 4;
+  return rgba;
+}
+
 // The strips of a plain, strip-stored image on up to four threads, each
 // with a handle of its own on job.source, every pixel added to `scaler`
 // with add_pixels. False, with nothing added, when it did not get through

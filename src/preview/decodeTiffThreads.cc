@@ -31,13 +31,10 @@ bool add_strip(const Layout& l, TIFF* tif, std::uint32_t strip, std::size_t row_
   if (static_cast<std::uint64_t>(got) / row_bytes < want) return false;
   const int width = static_cast<int>(l.width);
   for (std::uint32_t y = 0; y < want; ++y) {
-    const std::uint8_t* stored = buffer.data() + y * row_bytes;
-    if (l.bits == 8 && l.samples >= 3) {
-      scaler.add_pixels(static_cast<int>(top + y), 0, 1, stored, width, l.samples);
-      continue;
-    }
-    to_rgba(l, stored, l.width, row.data());
-    scaler.add_pixels(static_cast<int>(top + y), 0, 1, row.data(), width, 4);
+    int channels = 0;
+    const std::uint8_t* pixels =
+        to_pixels(l, buffer.data() + y * row_bytes, l.width, row.data(), channels);
+    scaler.add_pixels(static_cast<int>(top + y), 0, 1, pixels, width, channels);
   }
   return true;
 }

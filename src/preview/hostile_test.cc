@@ -20,6 +20,7 @@
 #include <tiffio.h>
 #endif
 
+#include "preview/pngTestBytes.h"
 #include "preview/thumbnail.h"
 #include "testsupport/childProcess.h"
 #include "testsupport/testSupport.h"
@@ -218,14 +219,6 @@ TEST(HostileFiles, TiledTiffsAreNotHeldWhole) {
   }
 }
 
-std::string be32(std::uint32_t v) { return be16(static_cast<int>(v >> 16)) + be16(v & 0xffff); }
-
-std::string png_chunk(const std::string& type, const std::string& data) {
-  const std::string body = type + data;
-  const uLong crc = ::crc32(0, reinterpret_cast<const Bytef*>(body.data()), body.size());
-  return be32(static_cast<std::uint32_t>(data.size())) + body + be32(static_cast<std::uint32_t>(crc));
-}
-
 TEST(HostileFiles, AnInterlacedPngIsNotHeldWhole) {
   // 6000 x 6000 16-bit RGBA, Adam7, every sample zero: 144 MB as 8-bit RGBA,
   // 288 MB as stored, a 280 KB file.
@@ -242,15 +235,15 @@ TEST(HostileFiles, AnInterlacedPngIsNotHeldWhole) {
       packed.append(reinterpret_cast<char*>(out.data()), out.size() - z.avail_out);
     } while (z.avail_out == 0);
   };
-  static const int x0[] = {0, 4, 0, 2, 0, 1, 0}, y0[] = {0, 0, 4, 0, 2, 0, 1};
-  static const int dx[] = {8, 8, 4, 4, 2, 2, 1}, dy[] = {8, 8, 8, 4, 4, 2, 2};
+  using namespace png_bytes;
   for (int pass = 0; pass < 7; ++pass) {
-    const std::size_t row = 1 + static_cast<std::size_t>((side - x0[pass] + dx[pass] - 1) / dx[pass]) * 8;
-    for (int y = y0[pass]; y < side; y += dy[pass]) put(row, Z_NO_FLUSH);
+    const std::size_t row =
+        1 + static_cast<std::size_t>((side - adam7_x0[pass] + adam7_dx[pass] - 1) / adam7_dx[pass]) * 8;
+    for (int y = adam7_y0[pass]; y < side; y += adam7_dy[pass]) put(row, Z_NO_FLUSH);
   }
   put(0, Z_FINISH);
   ::deflateEnd(&z);
-  const std::string ihdr = be32(side) + be32(side) + "\x10\x06" + std::string(2, '\0') + "\x01";
+  const std::string ihdr = be(side, 4) + be(side, 4) + "\x10\x06" + std::string(2, '\0') + "\x01";
   TempDir dir;
   const std::string path = dir / "interlaced.png";
   testing::write_file(path, "\x89PNG\r\n\x1a\n" + png_chunk("IHDR", ihdr) +

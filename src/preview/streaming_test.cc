@@ -11,12 +11,19 @@
 #include <string>
 #include <vector>
 
+#include "preview/pngTestBytes.h"
 #include "preview/thumbnail.h"
 #include "testsupport/testSupport.h"
 
 namespace velmora::preview {
 namespace {
 
+using png_bytes::adam7_dx;
+using png_bytes::adam7_dy;
+using png_bytes::adam7_x0;
+using png_bytes::adam7_y0;
+using png_bytes::be;
+using png_bytes::png_chunk;
 using testing::TempDir;
 
 // Pixels top row first, RGBA.
@@ -260,12 +267,6 @@ struct PsdCase {
   bool rle;
 };
 
-std::string be(std::uint64_t v, int bytes) {
-  std::string s;
-  for (int i = bytes - 1; i >= 0; --i) s += static_cast<char>(v >> (8 * i) & 0xff);
-  return s;
-}
-
 // PackBits of one row.
 std::string pack_bits(const std::string& row) {
   std::string out;
@@ -382,12 +383,6 @@ std::string name_of(const PngCase& c) {
          (c.interlaced ? " interlaced" : " plain");
 }
 
-std::string png_chunk(const std::string& type, const std::string& data) {
-  const std::string body = type + data;
-  const uLong crc = ::crc32(0, reinterpret_cast<const Bytef*>(body.data()), body.size());
-  return be(data.size(), 4) + body + be(crc, 4);
-}
-
 // A PNG of `im`, and in `seen` the pixels it holds: grey from red, 16-bit
 // samples with a low byte of their own (8-bit output keeps the high one),
 // a palette of 2^depth colours whose first entries are part transparent
@@ -425,12 +420,10 @@ std::string write_png(const PngCase& c, const Image& im, Image& seen) {
   }
   // The rows as stored: the whole image, or Adam7's seven passes one after
   // the other, each row a filter byte and its pixels' packed samples.
-  static const int x0[] = {0, 4, 0, 2, 0, 1, 0}, y0[] = {0, 0, 4, 0, 2, 0, 1};
-  static const int dx[] = {8, 8, 4, 4, 2, 2, 1}, dy[] = {8, 8, 8, 4, 4, 2, 2};
   std::string raw;
   for (int pass = 0; pass < (c.interlaced ? 7 : 1); ++pass) {
-    const int left = c.interlaced ? x0[pass] : 0, top = c.interlaced ? y0[pass] : 0;
-    const int xs = c.interlaced ? dx[pass] : 1, ys = c.interlaced ? dy[pass] : 1;
+    const int left = c.interlaced ? adam7_x0[pass] : 0, top = c.interlaced ? adam7_y0[pass] : 0;
+    const int xs = c.interlaced ? adam7_dx[pass] : 1, ys = c.interlaced ? adam7_dy[pass] : 1;
     if (left >= im.w) continue;  // an empty pass has no rows at all
     for (int y = top; y < im.h; y += ys) {
       raw += '\0';
@@ -503,6 +496,16 @@ void write_raw_rgb(const std::string& path, const Image& im) {
   testing::write_file(path, raw);
 }
 
+// ImageMagick's convert in `dir`: 8-bit 600 x 403 raw pixels from `input`
+// (as "rgb:pixels.rgb") to `name`, with `options`.
+::testing::AssertionResult convert_600x403(const TempDir& dir, const std::string& input,
+                                           const std::string& options, const std::string& name) {
+  const std::string command = "cd '" + dir.path() + "' && convert -size 600x403 -depth 8 " +
+                              input + " " + options + " " + name;
+  if (std::system(command.c_str()) == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << command;
+}
+
 TEST(StreamedTiff, StripsAndTilesGiveTheBoxAverage) {
   if (std::system("convert -version >/dev/null 2>&1") != 0) GTEST_SKIP() << "needs convert";
   TempDir dir;
@@ -518,9 +521,7 @@ TEST(StreamedTiff, StripsAndTilesGiveTheBoxAverage) {
       {"deep-tiles.tif", "-depth 16 -compress None -define tiff:tile-geometry=128x128"},
   };
   for (const auto& c : cases) {
-    const std::string command = "cd '" + dir.path() + "' && convert -size 600x403 -depth 8 " +
-                                "rgb:pixels.rgb " + c.options + " " + c.name;
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    ASSERT_TRUE(convert_600x403(dir, "rgb:pixels.rgb", c.options, c.name));
     expect_thumbnail_of(thumbnail_of_file(dir / c.name, nullptr), im, 1, c.name);
   }
 }
@@ -543,10 +544,8 @@ TEST(StreamedTiff, AStripOrTileThatCannotBeReadEndsThePictureThere) {
       {"tiles.tif", "-define tiff:tile-geometry=64x48", 324, 90, 2 * 10 + 4, 2 * 48},
   };
   for (const auto& c : cases) {
-    const std::string command = "cd '" + dir.path() +
-                                "' && convert -size 600x403 -depth 8 rgb:pixels.rgb -compress None " +
-                                c.options + " " + c.name;
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    ASSERT_TRUE(convert_600x403(dir, "rgb:pixels.rgb", std::string("-compress None ") + c.options,
+                                c.name));
     // The piece's data moved past the end of the file.
     std::string file = testing::read_file(dir / c.name);
     ASSERT_EQ(file.compare(0, 2, "II"), 0);
@@ -620,9 +619,7 @@ TEST(StreamedGif, PlainInterlacedAndTransparentGiveTheBoxAverage) {
       {"interlaced.gif", "-interlace GIF"},
   };
   for (const auto& c : cases) {
-    const std::string command = "cd '" + dir.path() + "' && convert -size 600x403 -depth 8 " +
-                                "rgba:pixels.rgba " + c.options + " " + c.name;
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    ASSERT_TRUE(convert_600x403(dir, "rgba:pixels.rgba", c.options, c.name));
     Thumbnail t = thumbnail_of_file(dir / c.name, nullptr);
     EXPECT_EQ(t.format, Format::gif) << c.name;
     expect_thumbnail_of(t, im, 1, c.name);

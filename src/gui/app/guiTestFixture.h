@@ -53,16 +53,8 @@ class Gui : public ::testing::Test {
   // answers meanwhile is the slow-disk test's, on the real program.)
   bool pump() {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    // As handle_pending, noting which event ended the loop, for pump_until.
-    auto handle = [&] {
-      while (std::optional<Event> event = w().poll()) {
-        if (!handle_event(w(), state_, *event)) {
-          loop_ended_by_ = event->key;
-          return false;
-        }
-      }
-      return true;
-    };
+    // Noting which event ended the loop, for pump_until.
+    auto handle = [&] { return handle_pending(w(), state_, &loop_ended_by_); };
     bool open = handle();
     while (open && disk_work_pending(state_) && std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -403,9 +403,12 @@ bool handle_event(TkWindow& window, LoopState& state, const Event& raised) {
   return true;
 }
 
-bool handle_pending(TkWindow& window, LoopState& state) {
+bool handle_pending(TkWindow& window, LoopState& state, std::string* ended_by) {
   while (std::optional<Event> event = window.poll()) {
-    if (!handle_event(window, state, *event)) return false;
+    if (!handle_event(window, state, *event)) {
+      if (ended_by != nullptr) *ended_by = event->key;
+      return false;
+    }
   }
   return true;
 }

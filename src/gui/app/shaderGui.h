@@ -27,8 +27,8 @@ namespace velmora::gui {
 bool handle_event(TkWindow& window, LoopState& state, const Event& event);
 
 // Handles every event that is pending, without waiting. Returns false once
-// an event ended the loop.
-bool handle_pending(TkWindow& window, LoopState& state);
+// an event ended the loop, its key then in `*ended_by` when that is given.
+bool handle_pending(TkWindow& window, LoopState& state, std::string* ended_by = nullptr);
 
 // Creates and builds the window and queues the About event start-up shows.
 // Returns nullptr and sets `error` when the window cannot be made.
