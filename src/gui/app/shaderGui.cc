@@ -147,16 +147,9 @@ void listed(TkWindow& window, LoopState& state, int generation) {
 }
 
 // A drop's look may end now or in a later event; a preset it found opens.
-void open_dropped_preset(TkWindow& window, LoopState& state) {
-  if (!state.droppedPreset) return;
-  const std::string preset = std::move(*state.droppedPreset);
-  state.droppedPreset.reset();
-  open_preset(window, state, preset);
-}
-
-void drop(TkWindow& window, LoopState& state) {
-  on_drop(window, state);
-  open_dropped_preset(window, state);
+void open_dropped_preset(TkWindow& window, LoopState& state,
+                         const std::optional<std::string>& preset) {
+  if (preset) open_preset(window, state, *preset);
 }
 
 void generated(TkWindow& window, LoopState& state, int generation) {
@@ -214,11 +207,10 @@ void dispatch(TkWindow& window, LoopState& state, const WindowEvent& event) {
       on_sort(window, state, window.get_var(sort_var) == "1");
       break;
     case EventId::drop:
-      drop(window, state);
+      open_dropped_preset(window, state, on_drop(window, state));
       break;
     case EventId::drop_looked_at:
-      on_drop_looked_at(window, state);
-      open_dropped_preset(window, state);
+      open_dropped_preset(window, state, on_drop_looked_at(window, state));
       break;
     case EventId::listed:
       listed(window, state, event.generation);

@@ -67,8 +67,6 @@ struct LoopState {
     std::vector<std::string> names;
   };
   std::optional<DroppedFiles> dropped;
-  // A single .cbr dropped: the hub opens it (the drop's floor cannot).
-  std::optional<std::string> droppedPreset;
   // A drop's look at the disk under way, on a worker (dropTarget.h).
   std::shared_ptr<DropLook> dropLook;
 

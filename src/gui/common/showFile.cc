@@ -36,7 +36,7 @@ void show_file_later(TkWindow& window, LoopState& state, const std::string& file
 
 void on_shown(TkWindow& window, LoopState& state) {
   auto request = state.show;
-  if (!request || !request->job->wait_for(std::chrono::milliseconds(0))) return;
+  if (!request || !request->job->finished()) return;
   state.show.reset();
   if (*request->error == ENOENT) {
     show_error(window, "No file manager found: " +

@@ -253,7 +253,8 @@ void take_dropped_files(TkWindow& window, LoopState& state, DropLook& look) {
   window.set_var(folder_var, look.folder);  // its folder event lists it, then the files are added
 }
 
-void act_on(TkWindow& window, LoopState& state, DropLook& look) {
+// Returns the preset the drop names, for the hub to open.
+std::optional<std::string> act_on(TkWindow& window, LoopState& state, DropLook& look) {
   switch (look.verdict) {
     case Verdict::nothing:
       break;
@@ -268,8 +269,7 @@ void act_on(TkWindow& window, LoopState& state, DropLook& look) {
       window.set_var(folder_var, look.text);
       break;
     case Verdict::preset:
-      state.droppedPreset = look.text;
-      break;
+      return look.text;
     case Verdict::folder_among_files:
       show_error(window,
                  "Drop one folder, or image files from one folder: " + shown(look.text) +
@@ -284,43 +284,56 @@ void act_on(TkWindow& window, LoopState& state, DropLook& look) {
       take_dropped_files(window, state, look);
       break;
   }
+  return std::nullopt;
+}
+
+// Starts the look at the oldest drop queued that has one; false when none is.
+bool start_next_look(TkWindow& window, LoopState& state) {
+  while (const std::optional<std::vector<Obj>> drop = take_queued_drop(window)) {
+    if (refused_virtual_items(window, (*drop)[2])) continue;
+    std::vector<std::string> items;
+    for (const Obj& item : (*drop)[1].items()) items.push_back(item.str());
+    const bool uris = (*drop)[0].str() != "path";
+    auto look = std::make_shared<DropLook>();
+    look->listedFolder = state.listedFolder;
+    look->job = window.run_in_background(
+        [look, uris, items = std::move(items)](const std::atomic<bool>& cancelled) {
+          look_at_drop(*look, uris, items, cancelled);
+        },
+        key_drop_looked_at);
+    state.dropLook = look;
+    return true;
+  }
+  return false;
+}
+
+// Acts on the look that has ended.
+std::optional<std::string> end_look(TkWindow& window, LoopState& state) {
+  const std::shared_ptr<DropLook> look = std::move(state.dropLook);
+  look->job->cancel();  // its end event, if still queued, is not needed
+  return act_on(window, state, *look);
 }
 
 }  // namespace
 
-void on_drop(TkWindow& window, LoopState& state) {
+std::optional<std::string> on_drop(TkWindow& window, LoopState& state) {
+  std::optional<std::string> preset;
   // One drop at a time, in the order dropped: the next waits in the queue
-  // until the look at this one has ended.
-  if (state.dropLook) return;
-  const std::optional<std::vector<Obj>> drop = take_queued_drop(window);
-  if (!drop) return;
-  if (refused_virtual_items(window, (*drop)[2])) {
-    if (!Obj(window.get_var(drops_var)).items().empty()) on_drop(window, state);
-    return;
+  // until the look at this one has ended. Mostly answered at once: then the
+  // drop acts as it lands.
+  while (!state.dropLook && start_next_look(window, state) &&
+         state.dropLook->job->wait_for(look_budget)) {
+    if (std::optional<std::string> found = end_look(window, state)) preset = std::move(found);
   }
-  std::vector<std::string> items;
-  for (const Obj& item : (*drop)[1].items()) items.push_back(item.str());
-  const bool uris = (*drop)[0].str() != "path";
-  auto look = std::make_shared<DropLook>();
-  look->listedFolder = state.listedFolder;
-  look->job = window.run_in_background(
-      [look, uris, items = std::move(items)](const std::atomic<bool>& cancelled) {
-        look_at_drop(*look, uris, items, cancelled);
-      },
-      key_drop_looked_at);
-  state.dropLook = look;
-  // Mostly answered at once: then the drop acts as it lands.
-  if (look->job->wait_for(look_budget)) on_drop_looked_at(window, state);
+  return preset;
 }
 
-void on_drop_looked_at(TkWindow& window, LoopState& state) {
-  const std::shared_ptr<DropLook> look = state.dropLook;
-  if (!look || !look->job->wait_for(std::chrono::milliseconds(0))) return;
-  look->job->cancel();  // its end event, if still queued, is not needed
-  state.dropLook.reset();
-  act_on(window, state, *look);
-  // A drop queued meanwhile, whose own event found this look under way.
-  if (!Obj(window.get_var(drops_var)).items().empty()) on_drop(window, state);
+std::optional<std::string> on_drop_looked_at(TkWindow& window, LoopState& state) {
+  if (!state.dropLook || !state.dropLook->job->finished()) return std::nullopt;
+  std::optional<std::string> preset = end_look(window, state);
+  // Drops queued meanwhile, whose own events found this look under way.
+  if (std::optional<std::string> later = on_drop(window, state)) preset = std::move(later);
+  return preset;
 }
 
 void add_dropped_files(TkWindow& window, LoopState& state) {

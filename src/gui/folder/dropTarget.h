@@ -29,13 +29,13 @@ bool enable_drops(TkWindow& window);
 // message.
 // Files from several folders, or a folder among files, change nothing; a
 // message says why. A single file named *.cbr (any case) is a preset to
-// open: it is left in state.droppedPreset, for the hub, and nothing else
-// is done.
+// open: it is returned, for the hub, and nothing else is done (of several
+// such drops handled at once, the last).
 // What asks the disk (is it a folder, is it the listed one) runs on a
 // worker; its answer, if it takes longer than a moment, comes as
 // key_drop_looked_at.
-void on_drop(TkWindow& window, LoopState& state);
-void on_drop_looked_at(TkWindow& window, LoopState& state);
+std::optional<std::string> on_drop(TkWindow& window, LoopState& state);
+std::optional<std::string> on_drop_looked_at(TkWindow& window, LoopState& state);
 
 // Called once a listing is shown: adds the files dropped from its folder and
 // names those the listing does not hold.

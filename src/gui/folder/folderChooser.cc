@@ -189,7 +189,7 @@ void show_recent_folders(TkWindow& window, LoopState& state,
 
 void on_recent_checked(TkWindow& window, LoopState& state) {
   const std::shared_ptr<LoopState::RecentCheck> check = state.recentCheck;
-  if (!check || !check->job->wait_for(std::chrono::milliseconds(0))) return;
+  if (!check || !check->job->finished()) return;
   check->job->cancel();  // its end event, if still queued, is not needed
   state.recentCheck.reset();
   const std::string menu = window.path(key_recent) + ".menu";
@@ -227,7 +227,7 @@ void on_browse(TkWindow& window, LoopState& state, ChooserFor purpose) {
 
 void on_chooser_start_found(TkWindow& window, LoopState& state) {
   PortalRequest& request = request_of(state);
-  if (!request.startJob || !request.startJob->wait_for(std::chrono::milliseconds(0))) return;
+  if (!request.startJob || !request.startJob->finished()) return;
   request.startJob->cancel();  // its end event, if still queued, is not needed
   request.startJob.reset();
   const std::string start = *request.start;
@@ -236,7 +236,7 @@ void on_chooser_start_found(TkWindow& window, LoopState& state) {
 
 void on_portal_answered(TkWindow& window, LoopState& state) {
   PortalRequest& request = request_of(state);
-  if (!request.job || !request.job->wait_for(std::chrono::milliseconds(0))) return;
+  if (!request.job || !request.job->finished()) return;
   request.job.reset();
   take_answer(window, state, request.purpose, *request.answer);
 }
