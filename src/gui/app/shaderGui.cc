@@ -4,23 +4,24 @@
 #include <exception>
 #include <utility>
 
-#include "gui/batch/batchWindow.h"
-#include "gui/folder/dropTarget.h"
-#include "gui/common/events.h"
-#include "gui/folder/folderChooser.h"
-#include "gui/folder/folderListing.h"
-#include "gui/output/generate.h"
 #include "gui/app/keptSettings.h"
+#include "gui/arrange/previewPane.h"
+#include "gui/arrange/selectedList.h"
+#include "gui/batch/batchWindow.h"
+#include "gui/common/events.h"
+#include "gui/common/folderField.h"
 #include "gui/common/keyboard.h"
 #include "gui/common/listBoxes.h"
 #include "gui/common/notes.h"
 #include "gui/common/outputFolder.h"
-#include "gui/arrange/previewPane.h"
-#include "gui/arrange/selectedList.h"
-#include "gui/undo/undo.h"
 #include "gui/common/widgets.h"
 #include "gui/common/windowLook.h"
+#include "gui/folder/dropTarget.h"
+#include "gui/folder/folderChooser.h"
+#include "gui/folder/folderListing.h"
 #include "gui/open/openPreset.h"
+#include "gui/output/generate.h"
+#include "gui/undo/undo.h"
 #include "platform/desktop.h"
 
 namespace velmora::gui {
@@ -114,8 +115,7 @@ void output_made(TkWindow& window, LoopState& state, const WindowEvent& event) {
 void pick_recent(TkWindow& window, LoopState& state, int entry) {
   const auto& recent = state.remembered.recent_folders;
   if (entry >= 0 && static_cast<std::size_t>(entry) < recent.size()) {
-    state.folderCause = LoopState::FolderCause::action;
-    window.set_var(folder_var, Obj(recent[static_cast<std::size_t>(entry)]));
+    set_folder_field(window, state, recent[static_cast<std::size_t>(entry)]);
   }
 }
 

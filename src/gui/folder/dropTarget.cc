@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "gui/common/dropPaths.h"
+#include "gui/common/folderField.h"
 #include "gui/common/freeSlots.h"
 #include "gui/common/listBoxes.h"
 #include "gui/common/popups.h"
@@ -152,9 +153,9 @@ struct DropLook {
   enum class Verdict { nothing, foreign, folder, preset, folder_among_files, many_folders, files };
   // The worker's until `job` has finished.
   Verdict verdict = Verdict::nothing;
-  std::string text;   // foreign: the item; folder, preset, folder_among_files: the path
-  std::string other;  // foreign: its host; many_folders: the second folder
-  std::string folder;  // files, many_folders: the files' folder
+  std::string text;      // foreign: the item; folder, preset, folder_among_files: the path
+  std::string other;     // foreign: its host; many_folders: the second folder
+  std::string folder;    // files, many_folders: the files' folder
   std::string resolved;  // files: their folder made absolute
   bool listed = false;   // files: `resolved` is the listed folder, as the disk says
   std::vector<std::string> paths;
@@ -233,9 +234,9 @@ void take_dropped_files(TkWindow& window, LoopState& state, DropLook& look) {
   for (const std::string& path : look.paths) names.push_back(name_of(path));
   std::string resolved = std::move(look.resolved);
   // The listed folder may have changed while the worker looked.
-  const bool listed = !state.listedFolder.empty() &&
-                      (look.listedFolder == state.listedFolder ? look.listed
-                                                                : resolved == state.listedFolder);
+  const bool listed =
+      !state.listedFolder.empty() &&
+      (look.listedFolder == state.listedFolder ? look.listed : resolved == state.listedFolder);
   if (listed) {
     // Listed already, or being listed: the files join the selected list
     // without a folder event, which would empty it.
@@ -249,8 +250,8 @@ void take_dropped_files(TkWindow& window, LoopState& state, DropLook& look) {
     return;
   }
   state.dropped = LoopState::DroppedFiles{std::move(resolved), std::move(names)};
-  state.folderCause = LoopState::FolderCause::action;
-  window.set_var(folder_var, look.folder);  // its folder event lists it, then the files are added
+  set_folder_field(window, state,
+                   look.folder);  // its folder event lists it, then the files are added
 }
 
 // Returns the preset the drop names, for the hub to open.
@@ -265,19 +266,17 @@ std::optional<std::string> act_on(TkWindow& window, LoopState& state, DropLook& 
       break;
     case Verdict::folder:
       state.dropped.reset();
-      state.folderCause = LoopState::FolderCause::action;
-      window.set_var(folder_var, look.text);
+      set_folder_field(window, state, look.text);
       break;
     case Verdict::preset:
       return look.text;
     case Verdict::folder_among_files:
-      show_error(window,
-                 "Drop one folder, or image files from one folder: " + shown(look.text) +
-                     " is a folder among other things. Nothing was changed.");
+      show_error(window, "Drop one folder, or image files from one folder: " + shown(look.text) +
+                             " is a folder among other things. Nothing was changed.");
       break;
     case Verdict::many_folders:
-      show_error(window, "The dropped files come from more than one folder (" +
-                             shown(look.folder) + " and " + shown(look.other) +
+      show_error(window, "The dropped files come from more than one folder (" + shown(look.folder) +
+                             " and " + shown(look.other) +
                              "). Drop files from one folder at a time. Nothing was changed.");
       break;
     case Verdict::files:
@@ -372,8 +371,8 @@ void add_dropped_files(TkWindow& window, LoopState& state) {
     return out;
   };
   if (!refused.empty()) {
-    message = "Not added, because they are no image files of " +
-              shown(dropped.folder) + ": " + join(refused) + ".";
+    message = "Not added, because they are no image files of " + shown(dropped.folder) + ": " +
+              join(refused) + ".";
   }
   if (!over_cap.empty()) {
     message += std::string(message.empty() ? "" : "\n\n") + "Not added, because a shader holds " +

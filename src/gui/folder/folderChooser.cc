@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "gui/common/folderField.h"
 #include "gui/common/widgets.h"
 #include "platform/system.h"
 #include "portal/folderPortal.h"
@@ -70,8 +71,7 @@ std::string start_folder(const std::string& current, const std::string& fallback
 
 void take(TkWindow& window, LoopState& state, ChooserFor purpose, const std::string& folder) {
   if (purpose == ChooserFor::images) {
-    state.folderCause = LoopState::FolderCause::action;
-    window.set_var(folder_var, Obj(folder));
+    set_folder_field(window, state, folder);
   } else if (purpose == ChooserFor::moved) {
     state.chosenFind = folder;
     window.raise(key_find_chosen);
@@ -83,8 +83,7 @@ void take(TkWindow& window, LoopState& state, ChooserFor purpose, const std::str
 
 void open_tk_chooser(TkWindow& window, LoopState& state, ChooserFor purpose,
                      const std::string& start) {
-  std::vector<Obj> words = {"tk_chooseDirectory", "-title", title_for(purpose), "-mustexist",
-                            "1"};
+  std::vector<Obj> words = {"tk_chooseDirectory", "-title", title_for(purpose), "-mustexist", "1"};
   if (!start.empty()) words.insert(words.end(), {"-initialdir", start});
   const std::string chosen = run_tk_dialog(window, std::move(words));
   if (!chosen.empty()) take(window, state, purpose, chosen);
@@ -142,11 +141,11 @@ void build_folder_rows(TkWindow& window, int row) {
   make_button(window, key_browse, ".folderrow.browse", "Browse");
   window.add_element(key_recent, ".folderrow.recent");
   window.call({"menubutton", ".folderrow.recent", "-text", label_recent, "-menu",
-               ".folderrow.recent.menu", "-relief", "raised", "-indicatoron", "1",
-               "-takefocus", "1", "-highlightthickness", "1"});
+               ".folderrow.recent.menu", "-relief", "raised", "-indicatoron", "1", "-takefocus",
+               "1", "-highlightthickness", "1"});
   window.call({"menu", ".folderrow.recent.menu", "-tearoff", "0"});
-  window.call({".folderrow.recent.menu", "add", "command", "-label", "No recent folders",
-               "-state", "disabled"});
+  window.call({".folderrow.recent.menu", "add", "command", "-label", "No recent folders", "-state",
+               "disabled"});
   // Which of the folder's files are listed. Beside the caption it would
   // widen the lists whenever the caption grows ("no such folder").
   window.add_element(key_any_case, ".folderrow.anycase");
@@ -196,8 +195,8 @@ void on_recent_checked(TkWindow& window, LoopState& state) {
   // Gone folders are shown greyed; the next save drops them.
   for (std::size_t i = 0; i < check->there.size(); ++i) {
     if (!check->there[i]) {
-      window.call({menu, "entryconfigure", Obj::integer(static_cast<long>(i)), "-state",
-                   "disabled"});
+      window.call(
+          {menu, "entryconfigure", Obj::integer(static_cast<long>(i)), "-state", "disabled"});
     }
   }
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gui/common/doneState.h"
+#include "gui/common/folderField.h"
 #include "gui/common/listBoxes.h"
 #include "gui/common/notes.h"
 #include "gui/common/popups.h"
@@ -128,8 +129,7 @@ void show_opened(TkWindow& window, LoopState& state, Opening& opening) {
   if (opening.missing.empty()) {
     show_note(window, opening, opened_note(opening.fileName), false);
   } else {
-    show_note(window, opening, missing_note(opening.images, opening.missing, opening.folder),
-              true);
+    show_note(window, opening, missing_note(opening.images, opening.missing, opening.folder), true);
   }
   after_open_event(window, state);
 }
@@ -208,8 +208,8 @@ void on_open(TkWindow& window, LoopState& state, const std::string& start_folder
   opening.answer = answer;
   opening.askedIn = start_folder;
   opening.askJob = window.run_in_background(
-      [answer, parent = portal_parent(window), start = start_folder](
-          const std::atomic<bool>& cancelled) {
+      [answer, parent = portal_parent(window),
+       start = start_folder](const std::atomic<bool>& cancelled) {
         *answer = portal::choose_file(parent, std::string(open_title), std::string(filter_name),
                                       "*.cbr", start, cancelled);
       },
@@ -245,8 +245,8 @@ void open_preset(TkWindow& window, LoopState& state, const std::string& path) {
         // The folder as the preset holds it: one written on another system
         // ("C:/Tex/Oak" on Linux) is simply not there.
         if (!preset.folder.empty()) {
-          read->missing = missing_images(preset.images,
-                                         present_in(preset.folder, preset.images, cancelled));
+          read->missing =
+              missing_images(preset.images, present_in(preset.folder, preset.images, cancelled));
         }
       },
       key_opened);
@@ -280,8 +280,7 @@ void on_opened(TkWindow& window, LoopState& state) {
     return;
   }
   opening.pending = true;
-  state.folderCause = LoopState::FolderCause::action;
-  window.set_var(folder_var, Obj(opening.folder));
+  set_folder_field(window, state, opening.folder);
 }
 
 bool begin_opened_folder(TkWindow& window, LoopState& state) {
@@ -346,8 +345,7 @@ void on_found(TkWindow& window, LoopState& state) {
   opening.missing.clear();
   opening.name.reset();  // the name field keeps what it holds now
   opening.pending = true;
-  state.folderCause = LoopState::FolderCause::action;
-  window.set_var(folder_var, Obj(look->folder));
+  set_folder_field(window, state, look->folder);
 }
 
 void after_open_event(TkWindow& window, LoopState& state) {
