@@ -39,7 +39,7 @@ for {set round 0} {$round < $rounds} {incr round} {
     send $app {update; set ::bench_last [clock microseconds]; set ::bench_max 0}
     set start [clock microseconds]
     send $app [list set ::velmora::folder $dir]
-    while {[send $app {.lists.inbox size}] < $expected} {}
+    poll_until {expr {[send $app {.lists.inbox size}] >= $expected}}
     set ms [expr {([clock microseconds] - $start) / 1000.0}]
     set stall [expr {[send $app {set ::bench_max}] / 1000.0}]
     puts "round $label $ms $stall"

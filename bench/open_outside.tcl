@@ -33,13 +33,14 @@ for {set round 0} {$round < $rounds} {incr round} {
   reset $app
   set start [clock microseconds]
   send $app [list set ::velmora::folder $dir]
-  while {[send $app {.lists.inbox size}] < $expected} {}
+  poll_until {expr {[send $app {.lists.inbox size}] >= $expected}}
   report $app folder $start
 
   reset $app
   set start [clock microseconds]
   send $app [list ::velmora::drop [list $preset]]
-  while {[send $app {.lists.inbox size}] < $expected || [send $app {.lists.outbox size}] < 11} {}
+  poll_until {expr {[send $app {.lists.inbox size}] >= $expected &&
+                    [send $app {.lists.outbox size}] >= 11}}
   report $app open $start
 }
 exec kill $pid

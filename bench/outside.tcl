@@ -20,6 +20,14 @@ proc wait_until {script {limit_ms 120000}} {
   }
 }
 
+# As wait_until, without sleeping between looks, for waits that are timed.
+proc poll_until {script {limit_ms 120000}} {
+  set deadline [expr {[clock milliseconds] + $limit_ms}]
+  while {![uplevel 1 $script]} {
+    if {[clock milliseconds] > $deadline} {error "timed out waiting for: $script"}
+  }
+}
+
 # Starts `command` (a list), waits for its window through Tk's send, sends
 # it the ticker and returns its interpreter's name and its process id.
 proc start_program {command} {
