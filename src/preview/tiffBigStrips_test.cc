@@ -30,15 +30,16 @@ struct BigStrip {
   int tolerance;
 };
 
-// Sample `k` of pixel (x, y): runs of 7 equal pixels side by side (64 in
-// 8000-pixel rows, so that LZW keeps such a strip small), and every value
+// Sample `k` of pixel (x, y): runs of 7 equal pixels side by side (500 in
+// 8000-pixel rows: libtiff holds a strip's compressed bytes whole, and
+// LZW needs long runs to keep them well under what is measured), and every value
 // depending on both x and y, so that a flip or a shifted row shows. For
 // JPEG, gradients without edges, which it keeps to within a few levels.
 std::uint8_t sample(const BigStrip& c, std::uint32_t x, std::uint32_t y, int k) {
   if (c.compression == COMPRESSION_JPEG) {
     return static_cast<std::uint8_t>(20 + x * 100 / c.width + y * 80 / c.height + k * 20);
   }
-  const std::uint32_t run = c.width >= 8000 ? 64 : 7;
+  const std::uint32_t run = c.width >= 8000 ? 500 : 7;
   return static_cast<std::uint8_t>((x / run * (29 + 12 * k) + y * (3 + 2 * k) / 4 + k * 71) % 256);
 }
 
