@@ -243,7 +243,8 @@ bool Reader::rgba_bands(TIFFRGBAImage& image, BoxScaler& scaler) {
 // rows are handed on once all of it was read.
 bool Reader::rgba_rows(TIFFRGBAImage& image, BoxScaler& scaler) {
   const std::size_t row_bytes = static_cast<std::size_t>(TIFFScanlineSize(tif_));
-  if (row_bytes == 0) return false;
+  // Thousands of samples a pixel: libtiff's allocation bound answers.
+  if (row_bytes == 0 || row_bytes > static_cast<std::size_t>(whole_strip_bytes / 4)) return rgba_bands(image, scaler);
   std::uint16_t compression = COMPRESSION_NONE;
   TIFFGetFieldDefaulted(tif_, TIFFTAG_COMPRESSION, &compression);
   const bool stored = compression == COMPRESSION_NONE;

@@ -190,6 +190,32 @@ TEST(TiffBigStrips, An8000PixelStripIsReadWithinBoundedMemory) {
   }
 }
 
+std::uint32_t u32(const std::string& file, std::size_t at) {
+  std::uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<std::uint8_t>(file[at + i]);
+  return v;
+}
+
+std::string with_u32(std::string file, std::size_t at, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) file[at + i] = static_cast<char>(v >> (8 * i));
+  return file;
+}
+
+// Where a little-endian file's first directory holds the LONG values of
+// `tag`: in the entry itself for one value, else where the entry points.
+std::size_t values_at(const std::string& file, std::uint16_t tag) {
+  const std::size_t ifd = u32(file, 4);
+  const unsigned entries = u32(file, ifd) & 0xffff;
+  for (unsigned i = 0; i < entries; ++i) {
+    const std::size_t e = ifd + 2 + 12 * i;
+    if ((u32(file, e) & 0xffff) != tag) continue;
+    EXPECT_EQ(u32(file, e + 2) & 0xffff, 4u) << "tag " << tag << " as LONG";
+    return u32(file, e + 4) == 1 ? e + 8 : u32(file, e + 8);
+  }
+  ADD_FAILURE() << "no tag " << tag;
+  return 0;
+}
+
 TEST(TiffBigStrips, AStripThatCannotBeReadSaysWhy) {
   const BigStrip c{"8-bit palette", PHOTOMETRIC_PALETTE, 8, 1, contig, COMPRESSION_LZW, 2100, 2050,
                    0, 1};
@@ -198,29 +224,13 @@ TEST(TiffBigStrips, AStripThatCannotBeReadSaysWhy) {
   ASSERT_FALSE(write_tiff(c, path).empty());
   const std::string file = testing::read_file(path);
   ASSERT_EQ(file.compare(0, 4, std::string("II*\0", 4)), 0);
-  auto u16 = [&](std::size_t at) { return std::uint8_t(file[at]) | std::uint8_t(file[at + 1]) << 8; };
-  auto u32 = [&](std::size_t at) { return std::uint32_t(u16(at)) | std::uint32_t(u16(at + 2)) << 16; };
-  // Where the directory holds the strip's offset and its length, one LONG each.
-  std::size_t offset_at = 0, count_at = 0;
-  const std::size_t ifd = u32(4);
-  for (int i = 0; i < u16(ifd); ++i) {
-    const std::size_t e = ifd + 2 + 12 * i;
-    if (u16(e) == TIFFTAG_STRIPOFFSETS || u16(e) == TIFFTAG_STRIPBYTECOUNTS) {
-      ASSERT_EQ(u16(e + 2), 4);
-      ASSERT_EQ(u32(e + 4), 1u);
-      (u16(e) == TIFFTAG_STRIPOFFSETS ? offset_at : count_at) = e + 8;
-    }
-  }
+  const std::size_t offset_at = values_at(file, TIFFTAG_STRIPOFFSETS);
+  const std::size_t count_at = values_at(file, TIFFTAG_STRIPBYTECOUNTS);
   ASSERT_NE(offset_at, 0u);
   ASSERT_NE(count_at, 0u);
-  auto with = [&](std::size_t at, std::uint32_t v) {
-    std::string f = file;
-    for (int i = 0; i < 4; ++i) f[at + i] = static_cast<char>(v >> (8 * i));
-    return f;
-  };
-  const std::uint32_t length = u32(count_at);
+  const std::uint32_t length = u32(file, count_at);
   std::string garbled = file;
-  std::fill_n(garbled.begin() + u32(offset_at) + length / 2, 4096, '\xff');
+  std::fill_n(garbled.begin() + u32(file, offset_at) + length / 2, 4096, '\xff');
   // All of the strip's rows are left out, as for the plain layouts: a
   // picture of what libtiff made of the rest would be no picture of the file.
   const struct {
@@ -228,8 +238,8 @@ TEST(TiffBigStrips, AStripThatCannotBeReadSaysWhy) {
     std::string bytes;
     const char* names;  // in libtiff's message
   } cases[] = {
-      {"cut short", with(count_at, length / 2), "not terminated with EOI code"},
-      {"past the end", with(offset_at, 0x7fffff00), "Read error"},
+      {"cut short", with_u32(file, count_at, length / 2), "not terminated with EOI code"},
+      {"past the end", with_u32(file, offset_at, 0x7fffff00), "Read error"},
       {"garbled", garbled, "code not yet in table"},
   };
   for (const auto& k : cases) {
@@ -239,6 +249,44 @@ TEST(TiffBigStrips, AStripThatCannotBeReadSaysWhy) {
     EXPECT_FALSE(o.ok) << k.what;
     EXPECT_EQ(o.caption.rfind("Damaged TIFF: ", 0), 0u) << k.what << ": " << o.caption;
     EXPECT_NE(o.caption.find(k.names), std::string::npos) << k.what << ": " << o.caption;
+  }
+}
+
+TEST(TiffBigStrips, AStripThatCannotBeReadEndsThePictureThere) {
+  // Two strips of 4.4 Mpx; the second one's data past the end of the file.
+  for (const BigStrip& c :
+       {BigStrip{"palette", PHOTOMETRIC_PALETTE, 8, 1, contig, COMPRESSION_LZW, 4200, 2100, 1050, 1},
+        BigStrip{"CMYK in planes, stored", PHOTOMETRIC_SEPARATED, 8, 4, separate,
+                 COMPRESSION_NONE, 4200, 2100, 1050, 1}}) {
+    TempDir dir;
+    const std::string path = dir / "big.tif";
+    const std::vector<double> want = write_tiff(c, path);
+    ASSERT_FALSE(want.empty()) << c.name;
+    const std::string file = testing::read_file(path);
+    const std::size_t offsets = values_at(file, TIFFTAG_STRIPOFFSETS);
+    ASSERT_NE(offsets, 0u) << c.name;
+    testing::write_file(path, with_u32(file, offsets + 4, 0x7fffff00));
+
+    const Thumbnail t = thumbnail_of_file(path, nullptr);
+    ASSERT_TRUE(t.ok()) << c.name << ": " << t.error;
+    const auto [tw, th] = thumbnail_size(4200, 2100);
+    ASSERT_EQ(t.width, tw);
+    ASSERT_EQ(t.height, th);
+    // Thumbnail rows of the first strip's rows are the picture, rows of the
+    // second's the checkerboard; the one row holding both is left out.
+    for (int ty = 0; ty < th; ++ty) {
+      const bool first = (ty + 1) * 2100 <= 1050 * th, second = ty * 2100 >= 1050 * th;
+      if (!first && !second) continue;
+      for (int x = 0; x < tw; ++x) {
+        for (int k = 0; k < 3; ++k) {
+          const std::size_t i = (static_cast<std::size_t>(ty) * tw + x) * 3 + k;
+          const double expected = first ? want[i / 3 * 4 + k] : (x / 8 + ty / 8) % 2 == 0 ? 204 : 153;
+          ASSERT_LE(std::abs(t.rgb[i] - expected), 1.5)
+              << c.name << ": pixel (" << x << ", " << ty << ") channel " << k << " is "
+              << int(t.rgb[i]) << ", not " << expected;
+        }
+      }
+    }
   }
 }
 
