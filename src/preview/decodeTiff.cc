@@ -199,7 +199,8 @@ bool Reader::rgba(BoxScaler& scaler) {
   image.req_orientation = l_.orientation;  // stored order: no flips
   if (l_.tiled || l_.rows_per_strip == 0) return rgba_bands(image, scaler);
   // Sizes as Begin left them: for JPEG it asked for RGB, not YCbCr.
-  const std::uint64_t strip_pixels = std::uint64_t{l_.width} * std::min(l_.rows_per_strip, l_.height);
+  const std::uint64_t strip_pixels =
+      std::uint64_t{l_.width} * std::min(l_.rows_per_strip, l_.height);
   if (TIFFStripSize(tif_) <= whole_strip_bytes && strip_pixels * 4 <= whole_strip_bytes) {
     return rgba_bands(image, scaler);
   }
@@ -244,7 +245,9 @@ bool Reader::rgba_bands(TIFFRGBAImage& image, BoxScaler& scaler) {
 bool Reader::rgba_rows(TIFFRGBAImage& image, BoxScaler& scaler) {
   const std::size_t row_bytes = static_cast<std::size_t>(TIFFScanlineSize(tif_));
   // Thousands of samples a pixel: libtiff's allocation bound answers.
-  if (row_bytes == 0 || row_bytes > static_cast<std::size_t>(whole_strip_bytes / 4)) return rgba_bands(image, scaler);
+  if (row_bytes == 0 || row_bytes > static_cast<std::size_t>(whole_strip_bytes / 4)) {
+    return rgba_bands(image, scaler);
+  }
   std::uint16_t compression = COMPRESSION_NONE;
   TIFFGetFieldDefaulted(tif_, TIFFTAG_COMPRESSION, &compression);
   const bool stored = compression == COMPRESSION_NONE;
@@ -298,13 +301,14 @@ bool Reader::rgba_rows(TIFFRGBAImage& image, BoxScaler& scaler) {
       if (job_.stop()) return false;
       for (std::size_t i = 0; i < planes.size(); ++i) {
         Plane& p = *planes[i];
-        const bool read =
-            stored ? read_stored_row(TIFFComputeStrip(tif_, top, samples[i]), y, p.row.data(), row_bytes)
-                   : TIFFReadScanline(p.tif, p.row.data(), top + y, samples[i]) >= 0;
+        const bool read = stored ? read_stored_row(TIFFComputeStrip(tif_, top, samples[i]), y,
+                                                   p.row.data(), row_bytes)
+                                 : TIFFReadScanline(p.tif, p.row.data(), top + y, samples[i]) >= 0;
         if (!read) return failed(p);
       }
       if (image.isContig) {
-        image.put.contig(&image, raster.data(), 0, top + y, l_.width, 1, 0, 0, planes[0]->row.data());
+        image.put.contig(&image, raster.data(), 0, top + y, l_.width, 1, 0, 0,
+                         planes[0]->row.data());
       } else {
         // One plane of grey stands for all three colours, as in libtiff.
         std::uint8_t* colour = planes[0]->row.data();

@@ -100,7 +100,8 @@ std::vector<double> write_tiff(const BigStrip& c, const std::string& path) {
     for (std::uint32_t x = 0; x < c.width; ++x) {
       double rgb[3];
       colour_of(c, x, y, rgb);
-      double* s = sums.data() + (std::size_t{y} * th / c.height * tw + std::size_t{x} * tw / c.width) * 4;
+      double* s =
+          sums.data() + (std::size_t{y} * th / c.height * tw + std::size_t{x} * tw / c.width) * 4;
       for (int k = 0; k < 3; ++k) s[k] += rgb[k];
       s[3] += 1;
     }
@@ -152,14 +153,15 @@ TEST(TiffBigStrips, EachLayoutGivesTheBoxAverageOfItsColours) {
       {"8-bit palette", PHOTOMETRIC_PALETTE, 8, 1, contig, COMPRESSION_LZW, 2100, 2050, 0, 1},
       {"4-bit palette", PHOTOMETRIC_PALETTE, 4, 1, contig, COMPRESSION_LZW, 2100, 2050, 0, 1},
       {"CMYK", PHOTOMETRIC_SEPARATED, 8, 4, contig, COMPRESSION_LZW, 2100, 2050, 0, 1},
-      {"white is zero", PHOTOMETRIC_MINISWHITE, 8, 1, contig, COMPRESSION_ADOBE_DEFLATE, 2100, 2050, 0, 1},
+      {"white is zero", PHOTOMETRIC_MINISWHITE, 8, 1, contig, COMPRESSION_ADOBE_DEFLATE, 2100, 2050,
+       0, 1},
       {"RGB in planes", PHOTOMETRIC_RGB, 8, 3, separate, COMPRESSION_LZW, 2100, 2050, 0, 1},
       // libjpeg's rounding and its chroma at half size cost a few levels.
       {"JPEG", PHOTOMETRIC_YCBCR, 8, 3, contig, COMPRESSION_JPEG, 2100, 2050, 0, 4},
       // Uncompressed strips, which libtiff would read whole, of 4.4 Mpx.
       {"CMYK stored", PHOTOMETRIC_SEPARATED, 8, 4, contig, COMPRESSION_NONE, 4200, 2100, 1050, 1},
-      {"CMYK stored in planes", PHOTOMETRIC_SEPARATED, 8, 4, separate, COMPRESSION_NONE, 4200,
-       2100, 1050, 1},
+      {"CMYK stored in planes", PHOTOMETRIC_SEPARATED, 8, 4, separate, COMPRESSION_NONE, 4200, 2100,
+       1050, 1},
   };
   TempDir dir;
   for (const BigStrip& c : cases) {
@@ -184,7 +186,8 @@ TEST(TiffBigStrips, An8000PixelStripIsReadWithinBoundedMemory) {
     const bounded::Outcome o = read_bounded(path);
     ASSERT_FALSE(o.died) << c.name << " ran out of time";
     EXPECT_TRUE(o.ok) << c.name << ": " << o.caption;
-    EXPECT_EQ(o.caption.rfind("8000 \u00d7 8000 \u00b7 TIFF", 0), 0u) << c.name << ": " << o.caption;
+    EXPECT_EQ(o.caption.rfind("8000 \u00d7 8000 \u00b7 TIFF", 0), 0u)
+        << c.name << ": " << o.caption;
     EXPECT_LT(o.peak_mb, stream_limit_mb) << c.name;
     expect_average(thumbnail_of_file(path, nullptr), c, want);
   }
@@ -217,8 +220,8 @@ std::size_t values_at(const std::string& file, std::uint16_t tag) {
 }
 
 TEST(TiffBigStrips, AStripThatCannotBeReadSaysWhy) {
-  const BigStrip c{"8-bit palette", PHOTOMETRIC_PALETTE, 8, 1, contig, COMPRESSION_LZW, 2100, 2050,
-                   0, 1};
+  const BigStrip c{
+      "8-bit palette", PHOTOMETRIC_PALETTE, 8, 1, contig, COMPRESSION_LZW, 2100, 2050, 0, 1};
   TempDir dir;
   const std::string path = dir / "big.tif";
   ASSERT_FALSE(write_tiff(c, path).empty());
@@ -254,10 +257,10 @@ TEST(TiffBigStrips, AStripThatCannotBeReadSaysWhy) {
 
 TEST(TiffBigStrips, AStripThatCannotBeReadEndsThePictureThere) {
   // Two strips of 4.4 Mpx; the second one's data past the end of the file.
-  for (const BigStrip& c :
-       {BigStrip{"palette", PHOTOMETRIC_PALETTE, 8, 1, contig, COMPRESSION_LZW, 4200, 2100, 1050, 1},
-        BigStrip{"CMYK in planes, stored", PHOTOMETRIC_SEPARATED, 8, 4, separate,
-                 COMPRESSION_NONE, 4200, 2100, 1050, 1}}) {
+  for (const BigStrip& c : {BigStrip{"palette", PHOTOMETRIC_PALETTE, 8, 1, contig, COMPRESSION_LZW,
+                                     4200, 2100, 1050, 1},
+                            BigStrip{"CMYK in planes, stored", PHOTOMETRIC_SEPARATED, 8, 4,
+                                     separate, COMPRESSION_NONE, 4200, 2100, 1050, 1}}) {
     TempDir dir;
     const std::string path = dir / "big.tif";
     const std::vector<double> want = write_tiff(c, path);
@@ -280,7 +283,9 @@ TEST(TiffBigStrips, AStripThatCannotBeReadEndsThePictureThere) {
       for (int x = 0; x < tw; ++x) {
         for (int k = 0; k < 3; ++k) {
           const std::size_t i = (static_cast<std::size_t>(ty) * tw + x) * 3 + k;
-          const double expected = first ? want[i / 3 * 4 + k] : (x / 8 + ty / 8) % 2 == 0 ? 204 : 153;
+          const double expected = first                       ? want[i / 3 * 4 + k]
+                                  : (x / 8 + ty / 8) % 2 == 0 ? 204
+                                                              : 153;
           ASSERT_LE(std::abs(t.rgb[i] - expected), 1.5)
               << c.name << ": pixel (" << x << ", " << ty << ") channel " << k << " is "
               << int(t.rgb[i]) << ", not " << expected;
