@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <array>
 #include <cstring>
-#include <fstream>
 #include <tuple>
 #include <vector>
 
@@ -20,77 +19,24 @@
 #include <tiffio.h>
 #endif
 
+#include "preview/boundedRead.h"
 #include "preview/pngTestBytes.h"
 #include "preview/thumbnail.h"
-#include "testsupport/childProcess.h"
 #include "testsupport/testSupport.h"
 
 namespace velmora::preview {
 namespace {
 
-using testing::in_child;
+using bounded::Outcome;
+using bounded::read_bounded;
+using bounded::stream_limit_mb;
 using testing::TempDir;
 
 // Well above what a cheap read holds (a 7000 x 7000 progressive grey image
 // keeps 98 MB of coefficients), well below what the faults took.
 constexpr long peak_limit_mb = 200;
-// What a streamed decode may hold. ASan keeps freed blocks in quarantine
-// and adds its shadow memory, so its resident size is no measure of that.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr long stream_limit_mb = 128;
-#else
-constexpr long stream_limit_mb = 64;
-#endif
-constexpr rlim_t cpu_limit_s = 6;
 
 std::string corpus(const std::string& name) { return std::string(VELMORA_CORPUS) + "/" + name; }
-
-long peak_rss_kb() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
-  }
-  return -1;
-}
-
-struct Outcome {
-  std::string caption;
-  bool ok = false;
-  long peak_mb = 0;
-  bool died = false;
-};
-
-// Reads `path` in a child limited to cpu_limit_s of CPU (and, as a hang
-// guard, 30 s in all); the peak is measured from the moment before reading.
-Outcome read_bounded(const std::string& path) {
-  int status = 0;
-  std::string out = in_child(
-      [&path] {
-        rlimit cpu{cpu_limit_s, cpu_limit_s};
-        ::setrlimit(RLIMIT_CPU, &cpu);
-        ::alarm(30);
-        if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
-          std::fputs("5", f);  // resets the peak to what is resident now
-          std::fclose(f);
-        }
-        const long before = peak_rss_kb();
-        Thumbnail t = thumbnail_of_file(path, nullptr);
-        const long rise = (peak_rss_kb() - before) / 1024;
-        const bool picture = t.ok() && !t.rgb.empty() &&
-                             t.rgb.size() == static_cast<std::size_t>(t.width) * t.height * 3;
-        return std::to_string(rise) + (picture ? " ok " : " no ") + caption(t);
-      },
-      &status);
-  Outcome o;
-  o.died = !WIFEXITED(status) || out.empty();
-  if (o.died) return o;
-  std::size_t space = out.find(' ');
-  o.peak_mb = std::atol(out.substr(0, space).c_str());
-  o.ok = out.compare(space + 1, 2, "ok") == 0;
-  o.caption = out.substr(space + 4);
-  return o;
-}
 
 // A file of `size` bytes that starts with `head` and is a hole after it.
 void sparse_file(const std::string& path, const std::string& head, off_t size) {
