@@ -7,9 +7,9 @@
 // component); only a single interleaved scan streams. Behind the pixel cap
 // stand two more walls: a scan count, and libjpeg's own memory limit.
 //
-// A progressive image shown at 1/8 scale needs only the DC coefficients of
-// most of its components: once the header says so, the file is read again
-// from its start through a filter that leaves their AC scans out
+// A progressive image shown at 1/8 scale with no subsampled component needs
+// only its DC coefficients: once the header says so, the file is read again
+// from its start through a filter that leaves the AC scans out
 // (decodeJpegScans.h).
 #include <cstdio>  // jpeglib.h needs FILE
 
