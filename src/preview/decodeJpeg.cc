@@ -16,6 +16,7 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
+#include <algorithm>
 #include <bitset>
 #include <csetjmp>
 #include <memory>
@@ -40,6 +41,7 @@ struct Reader {
   std::uint64_t offset;
   bool header_read;  // past jpeg_read_header: the scan bound no longer holds
   DcScanFilter* filter;  // or none: the bytes as they are
+  bool ended;  // the buffer holds the end marker put after a file cut short
   JOCTET buffer[read_chunk + DcScanFilter::max_growth + 2];
   JOCTET raw[read_chunk];  // what the filter reads from
 };
@@ -93,6 +95,7 @@ boolean fill_input_buffer(j_decompress_ptr cinfo) {
   } else {
     got = read_filtered(cinfo, r);
   }
+  r->ended = got == 0;
   if (got == 0) {
     // A file that ends early: libjpeg shows what it decoded.
     WARNMS(cinfo, JWRN_JPEG_EOF);
@@ -115,8 +118,22 @@ void skip_input_data(j_decompress_ptr cinfo, long count) {
     r->pub.bytes_in_buffer -= n;
     return;
   }
-  r->offset += n - r->pub.bytes_in_buffer;
-  r->pub.bytes_in_buffer = 0;
+  if (r->filter == nullptr) {
+    r->offset += n - r->pub.bytes_in_buffer;
+    r->pub.bytes_in_buffer = 0;
+    return;
+  }
+  // Counted in the filter's bytes, which only the filter can tell apart:
+  // read through. At the end, the end marker stays to be read.
+  std::size_t left = n;
+  while (left > r->pub.bytes_in_buffer && !r->ended) {
+    left -= r->pub.bytes_in_buffer;
+    r->pub.bytes_in_buffer = 0;
+    fill_input_buffer(cinfo);
+  }
+  const std::size_t take = std::min(left, r->pub.bytes_in_buffer);
+  r->pub.next_input_byte += take;
+  r->pub.bytes_in_buffer -= take;
 }
 
 [[noreturn]] void fail(j_common_ptr cinfo, Failure failure) {
@@ -264,6 +281,7 @@ void decode_jpeg(Decode& job) {
     s.reader.offset = 0;
     s.reader.pub.bytes_in_buffer = 0;
     s.reader.header_read = false;
+    s.reader.ended = false;
     s.reader.filter = filter;
     jpeg_read_header(&cinfo, TRUE);
     s.reader.header_read = true;

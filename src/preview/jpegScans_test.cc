@@ -202,6 +202,44 @@ TEST(ProgressiveJpegAtAnEighth, GivesTheThumbnailOfTheWholeFile) {
   }
 }
 
+// A marker segment of `size` bytes in all.
+std::string segment(int code, std::size_t size) {
+  std::string s = {'\xff', static_cast<char>(code), static_cast<char>((size - 2) >> 8),
+                   static_cast<char>((size - 2) & 0xff)};
+  for (std::size_t i = 4; i < size; ++i) s += static_cast<char>(i * 7 % 251);
+  return s;
+}
+
+TEST(ProgressiveJpegAtAnEighth, BigSegmentsThatLibjpegSkipsAreSkippedInStep) {
+  // libjpeg skips the segments it does not keep, past what it was given:
+  // the filter must still see every byte in its place. Full-size segments
+  // after SOI, 0xFF bytes inside one, and between the DC and the AC scans
+  // segments full of what looks like AC scans, where a filter that lost
+  // its place would drop bytes.
+  if (!have_tools()) GTEST_SKIP() << "needs convert, cjpeg and djpeg";
+  TempDir dir;
+  ASSERT_TRUE(make_photo(dir, side_w, side_h));
+  ASSERT_TRUE(run(dir, "cjpeg -progressive -sample 1x1 -outfile whole.jpg photo.ppm"));
+  std::string file = testing::read_file(dir / "whole.jpg");
+  const std::vector<Scan> scans = scans_of(file);
+  ASSERT_GE(scans.size(), 3u);
+  std::string decoys;
+  for (int i = 0; i < 6; ++i) {
+    std::string decoy = segment(0xFE, 30000);
+    for (std::size_t at = 4; at + 16 <= decoy.size(); at += 16) {
+      decoy.replace(at, 10, std::string("\xff\xda\x00\x08\x01\x01\x00\x01\x3f\x00", 10));
+    }
+    decoys += decoy;
+  }
+  file.insert(scans[1].at, decoys);
+  std::string ffs = segment(0xFE, 40000);
+  for (std::size_t i = 4; i < ffs.size(); i += 3) ffs[i] = '\xff';
+  file.insert(2, segment(0xE1, 65537) + ffs + segment(0xFE, 65537));
+  testing::write_file(dir / "segments.jpg", file);
+  expect_same(thumbnail_of_file(dir / "segments.jpg", nullptr), djpeg(dir, "segments.jpg", 1),
+              side_w, side_h, "segments.jpg");
+}
+
 TEST(ProgressiveJpegAtAnEighth, CutShortShowsWhatDjpegShows) {
   if (!have_tools()) GTEST_SKIP() << "needs convert, cjpeg and djpeg";
   TempDir dir;
