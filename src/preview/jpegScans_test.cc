@@ -244,41 +244,41 @@ TEST(ProgressiveJpegAtAnEighth, CutShortShowsWhatDjpegShows) {
   if (!have_tools()) GTEST_SKIP() << "needs convert, cjpeg and djpeg";
   TempDir dir;
   ASSERT_TRUE(make_photo(dir, side_w, side_h));
-  // Cut before an AC scan began, libjpeg smooths the DC picture: the same
-  // picture the filter must fall back to.
+  // Cut before AC scans began, libjpeg smooths the DC picture: the decode
+  // must then fall back to the plain path, to show the same.
   for (const char* make : {"cjpeg -progressive -sample 1x1 -restart 2 -outfile whole.jpg photo.ppm",
                            "cjpeg -progressive -grayscale -outfile whole.jpg photo.pgm"}) {
-  ASSERT_TRUE(run(dir, make));
-  const std::string whole = testing::read_file(dir / "whole.jpg");
-  const std::vector<Scan> scans = scans_of(whole);
-  // cjpeg's script: DC at half precision, AC scans, the DC refinement, and
-  // the AC refinements.
-  ASSERT_GE(scans.size(), 6u);
-  ASSERT_EQ(scans[0].ss, 0);
-  ASSERT_GT(scans[1].ss, 0);
-  std::size_t refinement = 0;
-  for (std::size_t i = 0; i < scans.size(); ++i) {
-    if (scans[i].ss == 0 && scans[i].ah > 0) refinement = i;
-  }
-  ASSERT_GT(refinement, 1u);
-  auto middle = [](const Scan& s) { return (s.data + s.end) / 2; };
-  const struct {
-    const char* what;
-    std::size_t cut;
-  } cases[] = {
-      {"in the first DC scan", middle(scans[0])},
-      {"in the first AC scan", middle(scans[1])},
-      {"in the DC refinement", middle(scans[refinement])},
-      {"in an AC scan after it", middle(scans[refinement + 1])},
-      {"in an AC scan's header", scans[2].at + 5},
-      {"after the 0xFF of an AC scan's marker", scans[3].at + 1},
-      {"before the end marker", whole.size() - 2},
-  };
-  for (const auto& c : cases) {
-    testing::write_file(dir / "cut.jpg", whole.substr(0, c.cut));
-    expect_same(thumbnail_of_file(dir / "cut.jpg", nullptr), djpeg(dir, "cut.jpg", 1), side_w,
-                side_h, std::string(make) + ", cut " + c.what);
-  }
+    ASSERT_TRUE(run(dir, make));
+    const std::string whole = testing::read_file(dir / "whole.jpg");
+    const std::vector<Scan> scans = scans_of(whole);
+    // cjpeg's script: DC at half precision, AC scans, the DC refinement, and
+    // the AC refinements.
+    ASSERT_GE(scans.size(), 6u);
+    ASSERT_EQ(scans[0].ss, 0);
+    ASSERT_GT(scans[1].ss, 0);
+    std::size_t refinement = 0;
+    for (std::size_t i = 0; i < scans.size(); ++i) {
+      if (scans[i].ss == 0 && scans[i].ah > 0) refinement = i;
+    }
+    ASSERT_GT(refinement, 1u);
+    auto middle = [](const Scan& s) { return (s.data + s.end) / 2; };
+    const struct {
+      const char* what;
+      std::size_t cut;
+    } cases[] = {
+        {"in the first DC scan", middle(scans[0])},
+        {"in the first AC scan", middle(scans[1])},
+        {"in the DC refinement", middle(scans[refinement])},
+        {"in an AC scan after it", middle(scans[refinement + 1])},
+        {"in an AC scan's header", scans[2].at + 5},
+        {"after the 0xFF of an AC scan's marker", scans[3].at + 1},
+        {"before the end marker", whole.size() - 2},
+    };
+    for (const auto& c : cases) {
+      testing::write_file(dir / "cut.jpg", whole.substr(0, c.cut));
+      expect_same(thumbnail_of_file(dir / "cut.jpg", nullptr), djpeg(dir, "cut.jpg", 1), side_w,
+                  side_h, std::string(make) + ", cut " + c.what);
+    }
   }
 }
 
