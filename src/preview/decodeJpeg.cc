@@ -6,15 +6,23 @@
 // image's coefficients (progressive, or a first scan without every
 // component); only a single interleaved scan streams. Behind the pixel cap
 // stand two more walls: a scan count, and libjpeg's own memory limit.
+//
+// A progressive image shown at 1/8 scale with no subsampled component needs
+// only its DC coefficients: once the header says so, the file is read again
+// from its start through a filter that leaves the AC scans out
+// (decodeJpegScans.h).
 #include <cstdio>  // jpeglib.h needs FILE
 
 #include <jpeglib.h>
 #include <jerror.h>
 
+#include <algorithm>
+#include <bitset>
 #include <csetjmp>
 #include <memory>
 
 #include "preview/decoders.h"
+#include "preview/decodeJpegScans.h"
 
 namespace velmora::preview {
 namespace {
@@ -29,9 +37,13 @@ constexpr std::size_t read_chunk = 64 << 10;
 struct Reader {
   jpeg_source_mgr pub;  // first, so that libjpeg's pointer is ours
   const Source* source;
+  const Decode* job;
   std::uint64_t offset;
   bool header_read;  // past jpeg_read_header: the scan bound no longer holds
-  JOCTET buffer[read_chunk];
+  DcScanFilter* filter;  // or none: the bytes as they are
+  bool ended;  // the buffer holds the end marker put after a file cut short
+  JOCTET buffer[read_chunk + DcScanFilter::max_growth + 2];
+  JOCTET raw[read_chunk];  // what the filter reads from
 };
 
 enum class Failure { none, damaged, memory, too_large, scans, no_header, cancelled };
@@ -53,6 +65,22 @@ void term_source(j_decompress_ptr) {}
 
 [[noreturn]] void fail(j_common_ptr cinfo, Failure failure);
 
+// The filter's next bytes: zero only at the end of the file. A run of
+// AC scans is skipped here at once, so the scan bound and the cancel flag
+// are checked here too.
+std::size_t read_filtered(j_decompress_ptr cinfo, Reader* r) {
+  const auto common = reinterpret_cast<j_common_ptr>(cinfo);
+  for (;;) {
+    const std::size_t got = r->source->read_at(r->offset, r->raw, read_chunk);
+    r->offset += got;
+    if (got == 0) return 0;
+    const std::size_t n = r->filter->filter(r->raw, got, r->buffer);
+    if (r->filter->scans() > max_scans) fail(common, Failure::scans);
+    if (n > 0) return n;
+    if (r->job->cancel_requested()) fail(common, Failure::cancelled);
+  }
+}
+
 boolean fill_input_buffer(j_decompress_ptr cinfo) {
   auto* r = reinterpret_cast<Reader*>(cinfo->src);
   // libjpeg skips any filler between markers, byte by byte: without this a
@@ -60,14 +88,21 @@ boolean fill_input_buffer(j_decompress_ptr cinfo) {
   if (!r->header_read && r->offset >= header_scan_bytes) {
     fail(reinterpret_cast<j_common_ptr>(cinfo), Failure::no_header);
   }
-  std::size_t got = r->source->read_at(r->offset, r->buffer, read_chunk);
-  r->offset += got;
+  std::size_t got = 0;
+  if (r->filter == nullptr) {
+    got = r->source->read_at(r->offset, r->buffer, read_chunk);
+    r->offset += got;
+  } else {
+    got = read_filtered(cinfo, r);
+  }
+  r->ended = got == 0;
   if (got == 0) {
     // A file that ends early: libjpeg shows what it decoded.
     WARNMS(cinfo, JWRN_JPEG_EOF);
-    r->buffer[0] = 0xff;
-    r->buffer[1] = JPEG_EOI;
-    got = 2;
+    if (r->filter != nullptr) got = r->filter->finish(r->buffer);
+    r->buffer[got] = 0xff;
+    r->buffer[got + 1] = JPEG_EOI;
+    got += 2;
   }
   r->pub.next_input_byte = r->buffer;
   r->pub.bytes_in_buffer = got;
@@ -83,8 +118,22 @@ void skip_input_data(j_decompress_ptr cinfo, long count) {
     r->pub.bytes_in_buffer -= n;
     return;
   }
-  r->offset += n - r->pub.bytes_in_buffer;
-  r->pub.bytes_in_buffer = 0;
+  if (r->filter == nullptr) {
+    r->offset += n - r->pub.bytes_in_buffer;
+    r->pub.bytes_in_buffer = 0;
+    return;
+  }
+  // Counted in the filter's bytes, which only the filter can tell apart:
+  // read through. At the end, the end marker stays to be read.
+  std::size_t left = n;
+  while (left > r->pub.bytes_in_buffer && !r->ended) {
+    left -= r->pub.bytes_in_buffer;
+    r->pub.bytes_in_buffer = 0;
+    fill_input_buffer(cinfo);
+  }
+  const std::size_t take = std::min(left, r->pub.bytes_in_buffer);
+  r->pub.next_input_byte += take;
+  r->pub.bytes_in_buffer -= take;
 }
 
 [[noreturn]] void fail(j_common_ptr cinfo, Failure failure) {
@@ -114,6 +163,39 @@ void on_progress(j_common_ptr cinfo) {
   }
 }
 
+// The ids of the components that the scale set in `cinfo` reduces to one
+// pixel a block, whose AC coefficients the output never uses. An id that
+// two components share counts only if both are.
+std::bitset<256> dc_only_components(j_decompress_ptr cinfo) {
+  jpeg_calc_output_dimensions(cinfo);
+  std::bitset<256> dc_only, needs_ac;
+  for (int i = 0; i < cinfo->num_components; ++i) {
+    const jpeg_component_info& c = cinfo->comp_info[i];
+#if JPEG_LIB_VERSION >= 70
+    const bool one_pixel = c.DCT_h_scaled_size == 1 && c.DCT_v_scaled_size == 1;
+#else
+    const bool one_pixel = c.DCT_scaled_size == 1;
+#endif
+    (one_pixel ? dc_only : needs_ac).set(static_cast<std::size_t>(c.component_id & 0xff));
+  }
+  return dc_only & ~needs_ac;
+}
+
+// Whether every component is reduced to one pixel a block. Subsampled
+// chroma is not (libjpeg scales it less, not up), and smoothing, which
+// the filter must turn off, guesses the AC coefficients it would lack in a
+// file cut short: such files keep the plain path, so that the picture of a
+// damaged one stays what it was.
+bool all_dc_only(j_decompress_ptr cinfo) {
+  const std::bitset<256> dc_only = dc_only_components(cinfo);
+  for (int i = 0; i < cinfo->num_components; ++i) {
+    if (!dc_only.test(static_cast<std::size_t>(cinfo->comp_info[i].component_id & 0xff))) {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 void decode_jpeg(Decode& job) {
@@ -124,6 +206,7 @@ void decode_jpeg(Decode& job) {
     Errors errors{};
     Reader reader{};
     Progress progress{};
+    DcScanFilter filter;
     std::vector<std::uint8_t> samples, row;
     std::unique_ptr<BoxScaler> scaler;
     bool created = false;
@@ -164,6 +247,7 @@ void decode_jpeg(Decode& job) {
   s.created = true;
   cinfo.mem->max_memory_to_use = memory_wall;
   s.reader.source = &job.source;
+  s.reader.job = &job;
   s.reader.pub.init_source = init_source;
   s.reader.pub.fill_input_buffer = fill_input_buffer;
   s.reader.pub.skip_input_data = skip_input_data;
@@ -190,12 +274,58 @@ void decode_jpeg(Decode& job) {
       break;
     }
   }
-  const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
-  cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
-  cinfo.scale_num = static_cast<unsigned>(eighths);
+  // From the file's start again, through `filter` or none; false when the
+  // header is no longer the one admitted.
+  auto read_again = [&](DcScanFilter* filter) {
+    jpeg_abort_decompress(&cinfo);
+    s.reader.offset = 0;
+    s.reader.pub.bytes_in_buffer = 0;
+    s.reader.header_read = false;
+    s.reader.ended = false;
+    s.reader.filter = filter;
+    jpeg_read_header(&cinfo, TRUE);
+    s.reader.header_read = true;
+    if (static_cast<int>(cinfo.image_width) == width &&
+        static_cast<int>(cinfo.image_height) == height) {
+      return true;
+    }
+    job.damaged("the file changed while it was read");
+    return false;
+  };
+  cinfo.scale_num = 1;
   cinfo.scale_denom = 8;
-  cinfo.dct_method = JDCT_IFAST;
-  jpeg_start_decompress(&cinfo);
+  bool filtered = cinfo.progressive_mode && eighths == 1 && all_dc_only(&cinfo);
+  if (filtered) {
+    s.filter = DcScanFilter(dc_only_components(&cinfo));
+    if (!read_again(&s.filter)) return;
+    cinfo.scale_num = 1;
+    cinfo.scale_denom = 8;
+    filtered = cinfo.progressive_mode && all_dc_only(&cinfo);
+    if (!filtered && !read_again(nullptr)) return;
+  }
+  for (;;) {
+    const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+    cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
+    cinfo.scale_num = static_cast<unsigned>(eighths);
+    cinfo.scale_denom = 8;
+    cinfo.dct_method = JDCT_IFAST;
+    // Smoothing guesses AC coefficients, and smooths the DC picture of a
+    // component that has none: with the AC scans left out, it would smooth
+    // every picture.
+    if (filtered) cinfo.do_block_smoothing = FALSE;
+    jpeg_start_decompress(&cinfo);
+    if (!filtered) break;
+    bool whole = true;
+    for (int i = 0; i < cinfo.num_components; ++i) {
+      whole = whole && s.filter.saw_low_ac(cinfo.comp_info[i].component_id);
+    }
+    if (whole) break;
+    // Cut short before some of its AC scans: the plain decode, whose
+    // smoothing shows it as it was shown.
+    if (!read_again(nullptr)) return;
+    filtered = false;
+  }
+  const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
   const int sw = static_cast<int>(cinfo.output_width), sh = static_cast<int>(cinfo.output_height);
   const int channels = cinfo.output_components;
   // Photoshop (with Adobe's marker) stores CMYK inverted.
