@@ -250,6 +250,8 @@ bool Reader::rgba_rows(TIFFRGBAImage& image, BoxScaler& scaler) {
   }
   std::uint16_t compression = COMPRESSION_NONE;
   TIFFGetFieldDefaulted(tif_, TIFFTAG_COMPRESSION, &compression);
+  // libtiff's JBIG decodes whole strips only, not rows.
+  if (compression == COMPRESSION_JBIG) return rgba_bands(image, scaler);
   const bool stored = compression == COMPRESSION_NONE;
   // The planes put.separate takes, in the order TIFFRGBAImageGet reads them.
   std::vector<std::uint16_t> samples{0};

@@ -62,7 +62,7 @@ void colour_of(const BigStrip& c, std::uint32_t x, std::uint32_t y, double rgb[3
       return;
     }
     case PHOTOMETRIC_MINISWHITE:
-      for (int k = 0; k < 3; ++k) rgb[k] = 255 - sample(c, x, y, 0);
+      for (int k = 0; k < 3; ++k) rgb[k] = 255 - (sample(c, x, y, 0) & levels) * 255 / levels;
       return;
     default:  // RGB, or YCbCr made from RGB by libjpeg
       for (int k = 0; k < 3; ++k) rgb[k] = sample(c, x, y, k);
@@ -109,7 +109,10 @@ std::vector<double> write_tiff(const BigStrip& c, const std::string& path) {
   // Samples packed from the high bit down, a row per plane or all in one.
   const int planes = separate ? c.samples : 1, per_row = separate ? 1 : c.samples;
   std::vector<std::uint8_t> row((std::size_t{c.width} * per_row * c.bits + 7) / 8);
+  // libtiff's JBIG writes whole strips only.
+  const bool whole = c.compression == COMPRESSION_JBIG;
   for (int plane = 0; plane < planes; ++plane) {
+    std::vector<std::uint8_t> strip;
     for (std::uint32_t y = 0; y < c.height; ++y) {
       std::fill(row.begin(), row.end(), 0);
       for (std::uint32_t x = 0; x < c.width; ++x) {
@@ -119,10 +122,17 @@ std::vector<double> write_tiff(const BigStrip& c, const std::string& path) {
           row[bit / 8] |= static_cast<std::uint8_t>(v << (8 - c.bits - bit % 8));
         }
       }
-      if (TIFFWriteScanline(out, row.data(), y, static_cast<std::uint16_t>(plane)) != 1) {
+      if (whole) {
+        strip.insert(strip.end(), row.begin(), row.end());
+      } else if (TIFFWriteScanline(out, row.data(), y, static_cast<std::uint16_t>(plane)) != 1) {
         TIFFClose(out);
         return {};
       }
+    }
+    if (whole && TIFFWriteEncodedStrip(out, static_cast<std::uint32_t>(plane), strip.data(),
+                                       static_cast<tmsize_t>(strip.size())) < 0) {
+      TIFFClose(out);
+      return {};
     }
   }
   TIFFClose(out);
@@ -162,9 +172,12 @@ TEST(TiffBigStrips, EachLayoutGivesTheBoxAverageOfItsColours) {
       {"CMYK stored", PHOTOMETRIC_SEPARATED, 8, 4, contig, COMPRESSION_NONE, 4200, 2100, 1050, 1},
       {"CMYK stored in planes", PHOTOMETRIC_SEPARATED, 8, 4, separate, COMPRESSION_NONE, 4200, 2100,
        1050, 1},
+      // A page scanned at 300 dpi; libtiff's JBIG decodes whole strips only.
+      {"JBIG page", PHOTOMETRIC_MINISWHITE, 1, 1, contig, COMPRESSION_JBIG, 2480, 3508, 0, 1},
   };
   TempDir dir;
   for (const BigStrip& c : cases) {
+    if (!TIFFIsCODECConfigured(c.compression)) continue;
     const std::string path = dir / "big.tif";
     const std::vector<double> want = write_tiff(c, path);
     ASSERT_FALSE(want.empty()) << c.name;
