@@ -250,8 +250,8 @@ void take_dropped_files(TkWindow& window, LoopState& state, DropLook& look) {
     return;
   }
   state.dropped = LoopState::DroppedFiles{std::move(resolved), std::move(names)};
-  set_folder_field(window, state,
-                   look.folder);  // its folder event lists it, then the files are added
+  // Its folder event lists it, then the files are added.
+  set_folder_field(window, state, look.folder);
 }
 
 // Returns the preset the drop names, for the hub to open.
