@@ -10,8 +10,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <thread>
@@ -69,6 +69,16 @@ class SlowDisk : public RealProgramFixture {
     return text;
   }
   void quit_while_flushing(const std::vector<Obj>& how);
+  // Answered at once, one question after the other, while a worker waits
+  // for the share.
+  void answers_at_once(const std::string& what) {
+    for (int i = 0; i < 10; ++i) {
+      const auto asked = Clock::now();
+      send({"winfo", "exists", "."});
+      EXPECT_LT(Clock::now() - asked, answer_limit) << what;
+      std::this_thread::sleep_for(50ms);
+    }
+  }
   // Every name in the output folder, hidden ones too.
   std::vector<std::string> output_files() { return testing::list_dir(home_.output()); }
 
@@ -89,8 +99,8 @@ TEST_F(SlowDisk, TheWindowAnswersWhileGenerateWritesAndSaysDoneOnlyOnceThePreset
     const auto asked = Clock::now();
     label = send({".buttons.go", "cget", "-text"});
     const std::string state = send({".buttons.go", "cget", "-state"});
-    slowest = std::max(slowest, std::chrono::duration_cast<std::chrono::milliseconds>(
-                                    Clock::now() - asked));
+    slowest = std::max(slowest,
+                       std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - asked));
     if (label == "Saving\u2026") {
       saving_shown = true;
       EXPECT_EQ(state, "disabled");
@@ -140,10 +150,10 @@ TEST_F(SlowDisk, ARecentFolderOnAShareThatDoesNotAnswerHoldsNothing) {
   const std::string gone = share + "/Oak";  // never made
   const std::string config = home_.home() + "/.config/velmora";
   std::filesystem::create_directories(config);
-  testing::write_file(config + "/settings.json",
-                      "{\"version\": 1, \"last_folder\": \"" + images_.path() +
-                          "\", \"recent_folders\": [\"" + images_.path() + "\", \"" + gone +
-                          "\"]}");
+  testing::write_file(config + "/settings.json", "{\"version\": 1, \"last_folder\": \"" +
+                                                     images_.path() +
+                                                     "\", \"recent_folders\": [\"" +
+                                                     images_.path() + "\", \"" + gone + "\"]}");
   const auto started = Clock::now();
   start_program([&] {
     ::setenv("LD_PRELOAD", VELMORA_SLOW_SYNC, 1);
@@ -156,8 +166,11 @@ TEST_F(SlowDisk, ARecentFolderOnAShareThatDoesNotAnswerHoldsNothing) {
   const auto asked = Clock::now();
   EXPECT_EQ(send({menu, "entrycget", "1", "-state"}), "normal");  // not known yet
   EXPECT_LT(Clock::now() - asked, answer_limit);
-  EXPECT_TRUE(eventually([&] { return send({menu, "entrycget", "1", "-state"}) == "disabled"; },
-                         20s));
+  EXPECT_TRUE(eventually(
+      [&] {
+        return send({menu, "entrycget", "1", "-state"}) == "disabled";
+      },
+      20s));
   EXPECT_EQ(send({menu, "entrycget", "0", "-state"}), "normal");
 }
 
@@ -183,15 +196,6 @@ TEST_F(SlowDisk, ADropOrBrowseOnAShareThatDoesNotAnswerHoldsNothing) {
     ::setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
   });
   if (send({"info", "commands", "::velmora::drop"}).empty()) GTEST_SKIP() << "no tkdnd";
-  // Answered at once, one question after the other, while the worker waits.
-  auto answers_at_once = [&](const std::string& what) {
-    for (int i = 0; i < 10; ++i) {
-      const auto asked = Clock::now();
-      send({"winfo", "exists", "."});
-      EXPECT_LT(Clock::now() - asked, answer_limit) << what;
-      std::this_thread::sleep_for(50ms);
-    }
-  };
   send({"set", "::velmora::folder", ""});
   send_async({"::velmora::drop", Obj::list({Obj(oak)})});
   answers_at_once("the drop waited for the share");
@@ -202,6 +206,28 @@ TEST_F(SlowDisk, ADropOrBrowseOnAShareThatDoesNotAnswerHoldsNothing) {
   answers_at_once("Browse waited for the share");
   // Tk's own chooser, which then opens there, asks the share itself; where
   // it opens is the Remember tests' to check.
+}
+
+// Open… without a portal, with the output folder on that share: Tk's
+// dialog starts there only once the system has said it is a folder.
+TEST_F(SlowDisk, OpenWithTheOutputFolderOnAShareThatDoesNotAnswerHoldsNothing) {
+  const std::string shaders = images_ / "share/Shaders";
+  std::filesystem::create_directories(shaders);
+  const std::string config = home_.home() + "/.config/velmora";
+  std::filesystem::create_directories(config);
+  testing::write_file(config + "/settings.json",
+                      "{\"version\": 1, \"output_folder\": \"" + shaders + "\"}");
+  start_program([&] {
+    ::setenv("LD_PRELOAD", VELMORA_SLOW_SYNC, 1);
+    ::setenv("VELMORA_SLOW_STAT_UNDER", (images_ / "share").c_str(), 1);
+    ::setenv("VELMORA_SLOW_STAT_MS", "3000", 1);
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/velmora-test-bus", 1);
+    ::setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
+  });
+  // The start's own looks at the output folder end first.
+  std::this_thread::sleep_for(7s);
+  send_async({".buttons.open", "invoke"});
+  answers_at_once("Open waited for the share");
 }
 
 TEST_F(SlowDisk, QuitWhileAPresetIsFlushedTakesTheWindowAtOnceAndLeavesItWhole) {

@@ -69,11 +69,17 @@ struct Look {
 
 }  // namespace
 
+// The worker's: the portal's answer and, for Tk's dialog when there is no
+// portal, the folder it starts in ("" when that is not a folder).
+struct Ask {
+  portal::FolderChoice answer;
+  std::string startIn;
+};
+
 struct Opening {
-  // The portal's dialog, while it is open, and the folder it opened in.
+  // The portal's dialog while it is open, or the look at where Tk's starts.
   std::shared_ptr<BackgroundJob> askJob;
-  std::shared_ptr<portal::FolderChoice> answer;
-  std::string askedIn;
+  std::shared_ptr<Ask> ask;
 
   std::shared_ptr<BackgroundJob> readJob;
   std::shared_ptr<Read> read;
@@ -174,21 +180,18 @@ namespace {
 void tk_dialog(TkWindow& window, LoopState& state, const std::string& start_folder) {
   std::vector<Obj> words = {"tk_getOpenFile", "-title", open_title, "-filetypes",
                             Obj::list({Obj::list({filter_name, Obj::list({".cbr"})})})};
-  if (!start_folder.empty() && platform::is_folder(start_folder)) {
-    words.insert(words.end(), {"-initialdir", start_folder});
-  }
+  if (!start_folder.empty()) words.insert(words.end(), {"-initialdir", start_folder});
   const std::string chosen = run_tk_dialog(window, std::move(words));
   if (!chosen.empty()) open_preset(window, state, chosen);
 }
 
-void take_answer(TkWindow& window, LoopState& state, const portal::FolderChoice& answer,
-                 const std::string& start_folder) {
-  switch (answer.outcome) {
+void take_answer(TkWindow& window, LoopState& state, const Ask& ask) {
+  switch (ask.answer.outcome) {
     case portal::Outcome::unavailable:
-      tk_dialog(window, state, start_folder);
+      tk_dialog(window, state, ask.startIn);
       break;
     case portal::Outcome::chosen:
-      open_preset(window, state, answer.folder);
+      open_preset(window, state, ask.answer.folder);
       break;
     case portal::Outcome::cancelled:
       break;
@@ -198,37 +201,37 @@ void take_answer(TkWindow& window, LoopState& state, const portal::FolderChoice&
 }  // namespace
 
 void on_open(TkWindow& window, LoopState& state, const std::string& start_folder) {
-  if (window.call({"tk", "windowingsystem"}).str() != "x11") {
-    tk_dialog(window, state, start_folder);
-    return;
-  }
   Opening& opening = opening_of(state);
   if (opening.askJob && !opening.askJob->finished()) return;  // its dialog is open
-  auto answer = std::make_shared<portal::FolderChoice>();
-  opening.answer = answer;
-  opening.askedIn = start_folder;
+  const bool portal = window.call({"tk", "windowingsystem"}).str() == "x11";
+  auto ask = std::make_shared<Ask>();
+  opening.ask = ask;
   opening.askJob = window.run_in_background(
-      [answer, parent = portal_parent(window),
+      [ask, portal, parent = portal ? portal_parent(window) : std::string(),
        start = start_folder](const std::atomic<bool>& cancelled) {
-        *answer = portal::choose_file(parent, std::string(open_title), std::string(filter_name),
-                                      "*.cbr", start, cancelled);
+        if (portal) {
+          ask->answer = portal::choose_file(parent, std::string(open_title),
+                                            std::string(filter_name), "*.cbr", start, cancelled);
+        }
+        // The output folder may lie on a share that does not answer.
+        if (ask->answer.outcome == portal::Outcome::unavailable && !start.empty() && !cancelled &&
+            platform::is_folder(start)) {
+          ask->startIn = start;
+        }
       },
       key_open_answered);
   if (opening.askJob->wait_for(portal_budget)) {
     opening.askJob->cancel();  // answered here; its end event is not needed
     opening.askJob.reset();
-    take_answer(window, state, *answer, start_folder);
+    take_answer(window, state, *ask);
   }
 }
 
 void on_open_answered(TkWindow& window, LoopState& state) {
-  if (!state.opening || !state.opening->askJob ||
-      !state.opening->askJob->wait_for(std::chrono::milliseconds(0))) {
-    return;
-  }
+  if (!state.opening || !state.opening->askJob || !state.opening->askJob->finished()) return;
   Opening& opening = *state.opening;
   opening.askJob.reset();
-  take_answer(window, state, *opening.answer, opening.askedIn);
+  take_answer(window, state, *opening.ask);
 }
 
 void open_preset(TkWindow& window, LoopState& state, const std::string& path) {
@@ -253,8 +256,7 @@ void open_preset(TkWindow& window, LoopState& state, const std::string& path) {
 }
 
 void on_opened(TkWindow& window, LoopState& state) {
-  if (!state.opening || !state.opening->readJob ||
-      !state.opening->readJob->wait_for(std::chrono::milliseconds(0))) {
+  if (!state.opening || !state.opening->readJob || !state.opening->readJob->finished()) {
     return;
   }
   Opening& opening = *state.opening;
@@ -328,8 +330,7 @@ void on_find_chosen(TkWindow& window, LoopState& state) {
 }
 
 void on_found(TkWindow& window, LoopState& state) {
-  if (!state.opening || !state.opening->lookJob ||
-      !state.opening->lookJob->wait_for(std::chrono::milliseconds(0))) {
+  if (!state.opening || !state.opening->lookJob || !state.opening->lookJob->finished()) {
     return;
   }
   Opening& opening = *state.opening;
